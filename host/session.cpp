@@ -1,0 +1,120 @@
+#include "host/session.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "host/png.h"
+
+namespace host {
+
+namespace {
+
+// The printer's output: either one capture file with every byte, or one
+// new file per printout (a printout ends with its form feed).
+class PrinterSink {
+public:
+    explicit PrinterSink(const SessionOptions& o) : opt_(o) {
+        if (!o.printer_file.empty()) capture_ = std::fopen(o.printer_file.c_str(), "wb");
+    }
+    ~PrinterSink() { if (capture_) std::fclose(capture_); }
+    bool ok() const { return opt_.printer_file.empty() || capture_; }
+    void take(std::vector<uint8_t> bytes, SessionResult& r) {
+        if (bytes.empty()) return;
+        r.printer.insert(r.printer.end(), bytes.begin(), bytes.end());
+        if (capture_) { std::fwrite(bytes.data(), 1, bytes.size(), capture_); std::fflush(capture_); }
+        if (!opt_.printouts_to_files) return;
+        for (uint8_t b : bytes) {
+            job_.push_back(b);
+            if (b == 0x0C) flush_job();
+        }
+    }
+    void finish() { if (!job_.empty()) flush_job(); }
+
+private:
+    void flush_job() {
+        namespace fs = std::filesystem;
+        std::string name;
+        for (int i = 1;; ++i) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "printout-%03d.prn", i);
+            if (!fs::exists(buf)) { name = buf; break; }
+        }
+        std::string tmp = name + ".part";
+        if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
+            std::fwrite(job_.data(), 1, job_.size(), f);
+            std::fclose(f);
+            std::error_code ec;
+            fs::rename(tmp, name, ec);
+            std::fprintf(stderr, "tviewtm: printout written to %s\n", name.c_str());
+        } else {
+            std::fprintf(stderr, "tviewtm: cannot write printout file %s\n", name.c_str());
+        }
+        job_.clear();
+    }
+    const SessionOptions& opt_;
+    FILE* capture_ = nullptr;
+    std::vector<uint8_t> job_;
+};
+
+}  // namespace
+
+SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const SessionOptions& opt,
+                          const std::function<bool(const Command&, const sim::Picture&, std::string&)>& on_shot) {
+    SessionResult r;
+    PrinterSink printer(opt);
+    if (!printer.ok()) {
+        r.end = SessionResult::Error;
+        r.error = "cannot write " + opt.printer_file;
+        return r;
+    }
+    if (opt.echo_console)
+        m.on_console = [](const char* s, size_t n) { std::fwrite(s, 1, n, stdout); std::fflush(stdout); };
+    sim::Program prog(m, entry, opt.args);
+    uint64_t t = 0;
+    bool running = true;
+    auto pump = [&](uint64_t until) {
+        running = prog.run_until(until);
+        printer.take(m.printer.take(), r);
+    };
+    for (const Command& c : opt.script) {
+        if (!running) break;
+        switch (c.kind) {
+            case Command::Wait:
+                t += static_cast<uint64_t>(c.a) * 1000;
+                pump(t);
+                break;
+            case Command::Press: m.keyboard.press(static_cast<uint8_t>(c.a), c.b != 0, m.now()); break;
+            case Command::Release: m.keyboard.release(static_cast<uint8_t>(c.a), c.b != 0, m.now()); break;
+            case Command::Mouse: m.mouse.move_to(static_cast<int>(c.a), static_cast<int>(c.b)); break;
+            case Command::Button: m.mouse.button(static_cast<int>(c.a), c.b != 0); break;
+            case Command::Printer: m.printer.set_online(c.a != 0); break;
+            case Command::Shot: {
+                sim::Picture pic = m.picture();
+                std::string err;
+                if (pic.text_mode) err = "line " + std::to_string(c.line) + ": no screenshot in text mode";
+                else if (on_shot ? !on_shot(c, pic, err) : !write_png(c.file, pic, err)) {}
+                if (!err.empty()) {
+                    prog.kill();
+                    r.end = SessionResult::Error;
+                    r.error = err;
+                    r.console = m.take_console();
+                    return r;
+                }
+                break;
+            }
+        }
+    }
+    if (running) pump(t + opt.grace_us);
+    if (running) {
+        prog.kill();
+        r.end = SessionResult::StillRunning;
+    } else {
+        r.status = prog.status();
+    }
+    printer.take(m.printer.take(), r);
+    printer.finish();
+    r.console = m.take_console();
+    return r;
+}
+
+}  // namespace host

@@ -1,0 +1,93 @@
+// platform/pc.h on the emulated PC. Ports, interrupts and memory go to the
+// current machine; files and the console are the host's, with the DOS
+// C library's text-mode rules applied here.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/pc.h"
+#include "sim/machine.h"
+
+using sim::current_machine;
+
+uint8_t pc_inb(uint16_t port) { return current_machine()->in(port); }
+void pc_outb(uint16_t port, uint8_t value) { current_machine()->out(port, value); }
+void pc_int(uint8_t vector, PcRegs* r) { current_machine()->interrupt(vector, *r); }
+
+uint8_t pc_peekb(uint16_t seg, uint16_t off) { return current_machine()->peek(seg, off); }
+uint16_t pc_peekw(uint16_t seg, uint16_t off) {
+    return static_cast<uint16_t>(pc_peekb(seg, off) | pc_peekb(seg, static_cast<uint16_t>(off + 1)) << 8);
+}
+void pc_pokeb(uint16_t seg, uint16_t off, uint8_t value) { current_machine()->poke(seg, off, value); }
+void pc_pokew(uint16_t seg, uint16_t off, uint16_t value) {
+    pc_pokeb(seg, off, static_cast<uint8_t>(value));
+    pc_pokeb(seg, static_cast<uint16_t>(off + 1), static_cast<uint8_t>(value >> 8));
+}
+
+PcFar pc_bufaddr(void* buf, uint16_t size) {
+    return PcFar{current_machine()->mem.map_buffer(buf, size), 0};
+}
+
+void pc_cli(void) { current_machine()->cli(); }
+void pc_sti(void) { current_machine()->sti(); }
+
+struct PcFile {
+    FILE* host;
+    bool text;
+    bool ended;  // text mode met 1Ah
+};
+
+PcFile* pc_fopen(const char* name, const char* mode) {
+    // DOS opens no directories.
+    struct stat st;
+    if (stat(name, &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return nullptr;
+    return new PcFile{f, std::strchr(mode, 'b') == nullptr, false};
+}
+
+int pc_fgetc(PcFile* f) {
+    current_machine()->tick(0);
+    if (f->ended) return PC_EOF;
+    for (;;) {
+        int c = std::fgetc(f->host);
+        if (c == EOF) return PC_EOF;
+        if (f->text && c == '\r') continue;
+        if (f->text && c == 0x1A) { f->ended = true; return PC_EOF; }
+        return c;
+    }
+}
+
+int pc_fseek(PcFile* f, int32_t offset, int whence) {
+    f->ended = false;
+    int w = whence == PC_SEEK_END ? SEEK_END : whence == PC_SEEK_CUR ? SEEK_CUR : SEEK_SET;
+    return std::fseek(f->host, offset, w) == 0 ? 0 : -1;
+}
+
+void pc_fclose(PcFile* f) {
+    if (!f) return;
+    std::fclose(f->host);
+    delete f;
+}
+
+int pc_vprintf(const char* fmt, va_list ap) {
+    char buf[1024];
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    if (n < 0) return n;
+    size_t len = static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1;
+    current_machine()->console_write(buf, len);
+    return n;
+}
+
+int pc_printf(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    int n = pc_vprintf(fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+int pc_getch(void) { return current_machine()->getch(); }
+
+void pc_exit(int status) { throw sim::ProgramExit{status}; }

@@ -1,0 +1,43 @@
+// A printer on the parallel port at 378h. It latches the data register on
+// the rising edge of the strobe (bit 0 of 37Ah), then stays busy for a
+// short while; offline it stays busy until switched back on.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+class Printer {
+public:
+    static constexpr uint64_t kBusyTime = 20;  // microseconds per byte
+
+    uint8_t read_status(uint64_t now) const {
+        bool ready = online_ && now >= busy_until_;
+        return static_cast<uint8_t>((ready ? 0x80 : 0x00) | 0x58);  // ack high, selected, no error
+    }
+    void write_data(uint8_t v) { data_ = v; }
+    uint8_t read_control() const { return control_; }
+    void write_control(uint8_t v, uint64_t now) {
+        bool rising = (v & 1) && !(control_ & 1);
+        control_ = v;
+        if (rising && online_ && now >= busy_until_) {
+            out_.push_back(data_);
+            busy_until_ = now + kBusyTime;
+        }
+    }
+    void set_online(bool on) { online_ = on; }
+    bool online() const { return online_; }
+
+    // Bytes printed since the last take.
+    std::vector<uint8_t> take() { std::vector<uint8_t> o; o.swap(out_); return o; }
+    const std::vector<uint8_t>& output() const { return out_; }
+
+private:
+    uint8_t data_ = 0;
+    uint8_t control_ = 0x0C;  // init high, select in
+    bool online_ = true;
+    uint64_t busy_until_ = 0;
+    std::vector<uint8_t> out_;
+};
+
+}  // namespace sim

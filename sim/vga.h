@@ -1,0 +1,105 @@
+// The VGA side of the card: DAC, input status, attribute controller, and the
+// banked video memory behind the A000h window.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sim/clock.h"
+
+namespace sim {
+
+// 256 entries of three 6-bit components, reached through 3C7h/3C8h/3C9h.
+class Dac {
+public:
+    Dac() { load_default(); }
+    void write_index(uint8_t i) { windex_ = i; wsub_ = 0; }
+    void read_index(uint8_t i) { rindex_ = i; rsub_ = 0; }
+    void write_data(uint8_t v) {
+        pal_[windex_ * 3 + wsub_] = v & 0x3F;
+        if (++wsub_ == 3) { wsub_ = 0; ++windex_; }
+    }
+    uint8_t read_data() {
+        uint8_t v = pal_[rindex_ * 3 + rsub_];
+        if (++rsub_ == 3) { rsub_ = 0; ++rindex_; }
+        return v;
+    }
+    const std::array<uint8_t, 768>& palette() const { return pal_; }
+    void set(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
+        pal_[i * 3] = r & 0x3F; pal_[i * 3 + 1] = g & 0x3F; pal_[i * 3 + 2] = b & 0x3F;
+    }
+    // The colours a BIOS mode set loads: 16 EGA colours, 16 greys, a colour
+    // ramp, black at the top.
+    void load_default();
+
+private:
+    std::array<uint8_t, 768> pal_{};
+    uint8_t windex_ = 0, rindex_ = 0, wsub_ = 0, rsub_ = 0;
+};
+
+// Input status register 1 (3DAh): bit 3 is the vertical retrace, driven by
+// the virtual clock at 60 Hz.
+class InputStatus {
+public:
+    static constexpr uint64_t kFrame = 16683;   // 525 lines at 31.47 kHz
+    static constexpr uint64_t kRetrace = 64;    // two lines of vertical sync
+    static bool in_retrace(uint64_t t) { return t % kFrame < kRetrace; }
+    static uint64_t next_retrace(uint64_t t) { return (t / kFrame + 1) * kFrame; }
+    uint8_t read(uint64_t t) const { return in_retrace(t) ? 0x09 : 0x00; }
+};
+
+// Attribute controller (3C0h): an address/data flip-flop, reset by reading
+// 3DAh. In the address state, bit 5 (palette address source) clear blanks
+// the picture.
+class AttributeController {
+public:
+    void reset_flipflop() { data_state_ = false; }
+    void write(uint8_t v) {
+        if (!data_state_) { source_on_ = (v & 0x20) != 0; index_ = v & 0x1F; }
+        else regs_[index_] = v;
+        data_state_ = !data_state_;
+    }
+    bool blanked() const { return !source_on_; }
+    void enable() { data_state_ = false; source_on_ = true; }
+
+private:
+    bool data_state_ = false;
+    bool source_on_ = true;
+    uint8_t index_ = 0;
+    std::array<uint8_t, 32> regs_{};
+};
+
+// Linear video memory seen through a 64-KB window at A000h. Windows A and B
+// are positioned separately; reads and writes go through window A.
+class VideoMemory {
+public:
+    explicit VideoMemory(uint32_t bytes) : mem_(bytes, 0) {}
+    void set_window(int w, uint32_t byte_pos) { (w ? win_b_ : win_a_) = byte_pos; }
+    uint32_t window(int w) const { return w ? win_b_ : win_a_; }
+    uint8_t read(uint16_t off) const {
+        uint32_t a = win_a_ + off;
+        return a < mem_.size() ? mem_[a] : 0xFF;
+    }
+    void write(uint16_t off, uint8_t v) {
+        uint32_t a = win_a_ + off;
+        if (a < mem_.size()) mem_[a] = v;
+    }
+    void clear() { std::fill(mem_.begin(), mem_.end(), 0); }
+    const std::vector<uint8_t>& bytes() const { return mem_; }
+    std::vector<uint8_t>& bytes() { return mem_; }
+
+private:
+    std::vector<uint8_t> mem_;
+    uint32_t win_a_ = 0, win_b_ = 0;
+};
+
+// What the CRT controller scans out.
+struct DisplayMode {
+    bool graphics = false;  // false: the 80 x 25 text mode
+    uint16_t width = 0, height = 0, pitch = 0;
+    uint16_t number = 3;    // BIOS or VBE mode number
+};
+
+}  // namespace sim

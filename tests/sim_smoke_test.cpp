@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "tests/support.h"
+
+TEST(Smoke, UsageWithoutFile) {
+    tt::TempDir d;
+    auto run = tt::run_viewer(d, {}, "");
+    EXPECT_EQ(run.result.console, "No gorbel for you, sucker! start plomvex!\n");
+}

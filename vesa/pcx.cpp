@@ -1,0 +1,123 @@
+#include "vesa/pcx.h"
+
+#include "vesa/banked.h"
+#include "vesa/modes.h"
+#include "vesa/palette.h"
+
+uint8_t pcxpal[768];
+
+namespace {
+
+// A stream that reads FFh once the file has ended.
+struct Source {
+    PcFile* f;
+    bool ended;
+    uint8_t next() {
+        int c = pc_fgetc(f);
+        if (c == PC_EOF) { ended = true; return 0xFF; }
+        return static_cast<uint8_t>(c);
+    }
+};
+
+struct Header {
+    uint16_t w, h;  // width and height minus one
+    uint32_t count; // pixels in the picture
+};
+
+Header read_header(Source& s) {
+    for (int i = 0; i < 4; ++i) s.next();
+    uint16_t v[4];
+    for (int i = 0; i < 4; ++i) {
+        uint8_t lo = s.next();
+        v[i] = static_cast<uint16_t>(lo | s.next() << 8);
+    }
+    for (int i = 0; i < 116; ++i) s.next();
+    Header h;
+    h.w = static_cast<uint16_t>(v[2] - v[0]);
+    h.h = static_cast<uint16_t>(v[3] - v[1]);
+    h.count = (static_cast<uint32_t>(h.w) + 1) * (static_cast<uint32_t>(h.h) + 1);
+    return h;
+}
+
+PcFile* open_or_die(const char* name, const char* message) {
+    PcFile* f = pc_fopen(name, "rb");
+    if (!f) {
+        screen(3);
+        pc_printf("%s", message);
+        pc_exit(1);
+    }
+    return f;
+}
+
+// Positions the file on its last 768 bytes. A file shorter than that has
+// no palette of its own: it is read from the start, and what is missing
+// reads as FFh like any byte past the end.
+void seek_palette(PcFile* f) {
+    if (pc_fseek(f, -768, PC_SEEK_END) != 0) pc_fseek(f, 0, PC_SEEK_SET);
+}
+
+}  // namespace
+
+void loadpcxVESA(const char* name, uint8_t paltype, int16_t x0, int16_t y0) {
+    PcFile* f = open_or_die(name, "PCX-Datei kann nicht geladen werden!\n");
+    Source s{f, false};
+    Header hd = read_header(s);
+    // Once the file has ended, the rest of the picture is colour 255 in
+    // runs; it is drawn only as far as video memory reaches.
+    int32_t mem_end = static_cast<int32_t>(VbeInfoBlock[18] | VbeInfoBlock[19] << 8) << 16;
+    if (mem_end <= 0) mem_end = 0x7FFFFFFF;
+    uint8_t run = 0;
+    uint16_t column = 0, row = 0;
+    uint32_t n = 0;
+    do {
+        uint8_t v, times;
+        if (run > 0) { v = s.next(); times = run; run = 0; }
+        else {
+            uint8_t b = s.next();
+            if ((b & 0xC0) == 0xC0) { run = b & 0x3F; continue; }
+            v = b;
+            times = 1;
+        }
+        for (uint8_t k = 0; k < times; ++k) {
+            psetVESA(static_cast<int16_t>(x0 + column), static_cast<int16_t>(y0 + row), v);
+            ++n;
+            if (++column > hd.w) { column = 0; ++row; }
+        }
+        if (s.ended && (static_cast<int32_t>(y0) + row) * bytesperline - 32768 >= mem_end) break;
+    } while (n < hd.count);
+    if (paltype != 0) {
+        seek_palette(f);
+        s.ended = false;
+        if (paltype == 1) {
+            for (uint16_t i = 0; i < 256; ++i) {
+                uint8_t r = s.next(), g = s.next(), b = s.next();
+                setpal(static_cast<uint8_t>(i), r >> 2, g >> 2, b >> 2);
+            }
+        } else if (paltype == 2) {
+            for (uint16_t i = 0; i < 768; ++i) pcxpal[i] = s.next() >> 2;
+        }
+    }
+    pc_fclose(f);
+}
+
+void loadpcxsprt(const char* name, uint8_t* buffer, uint16_t size) {
+    PcFile* f = open_or_die(name, "PCX-Datei kann nicht geladen werden!");
+    Source s{f, false};
+    Header hd = read_header(s);
+    uint32_t stop = hd.count < size ? hd.count : size;
+    uint8_t run = 0;
+    uint32_t n = 0;
+    do {
+        uint8_t v, times;
+        if (run > 0) { v = s.next(); times = run; run = 0; }
+        else {
+            uint8_t b = s.next();
+            if ((b & 0xC0) == 0xC0) { run = b & 0x3F; continue; }
+            v = b;
+            times = 1;
+        }
+        for (uint8_t k = 0; k < times; ++k, ++n)
+            if (n < size) buffer[n] = v;
+    } while (n < stop);
+    pc_fclose(f);
+}

@@ -1,0 +1,76 @@
+// Paging by keys and by the two arrow buttons below the text.
+#include "devices/keyboard.h"
+#include "devices/mouse.h"
+#include "vesa/banked.h"
+#include "vesa/palette.h"
+#include "vesa/sprite.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+bool in_button(uint16_t xlo, uint16_t xhi, uint16_t ylo, uint16_t yhi) {
+    return mousetastleft != 0 && xlo < mousexpos && mousexpos < xhi && ylo < mouseypos &&
+           mouseypos < yhi;
+}
+
+void redraw(uint16_t k) {
+    screenoff();
+    for (int16_t y = 0; y <= 400; ++y) dellineVESA(y);
+    drawpage(k);
+    screenon();
+}
+
+// The redraw wiped the part of the pointer above row 401; below it, the
+// pointer's own pixels are still on the screen, so those rows of saveunder
+// keep what they held.
+void resave_under_pointer(void) {
+    uint8_t keep[200];
+    for (int i = 0; i < 200; ++i) keep[i] = saveunder[i];
+    getsprt(saveunder, static_cast<int16_t>(mousexpos), static_cast<int16_t>(mouseypos), 9, 199);
+    for (int r = 0; r < 20; ++r)
+        if (mouseypos + r > 400)
+            for (int c = 0; c < 10; ++c) saveunder[r * 10 + c] = keep[r * 10 + c];
+}
+
+}  // namespace
+
+bool pageforwardtest(uint8_t key) {
+    return key == 0x50 || key == 0x51 || in_button(562, 623, 401, 478);
+}
+
+bool pagebacktest(uint8_t key) {
+    return key == 0x48 || key == 0x49 || in_button(464, 525, 401, 478);
+}
+
+void pagecommand(bool forward) {
+    for (uint8_t v = 0; v <= 42; v = static_cast<uint8_t>(v + 6)) {
+        waitretrace();
+        setpal(2, v, static_cast<uint8_t>(42 - v), 0);
+        mousestatus();
+        showmouseVESA(pointerimg, saveunder);
+    }
+    while (mousetastleft != 0) {
+        mousestatus();
+        showmouseVESA(pointerimg, saveunder);
+    }
+    while (readkey() != 0) {
+    }
+    delkeybuf();
+    setpal(2, 63, 42, 0);
+
+    bool redrawn = false;
+    if (forward && static_cast<int32_t>(pagetop) + 24 <= lastline) {
+        redraw(static_cast<uint16_t>(pageend + 1));
+        pagetop = static_cast<uint16_t>(pagetop + 25);
+        pageend = static_cast<uint16_t>(pageend + 25);
+        redrawn = true;
+    } else if (!forward && pagetop != 0) {
+        redraw(static_cast<uint16_t>(pagetop - 25));
+        pagetop = static_cast<uint16_t>(pagetop - 25);
+        pageend = static_cast<uint16_t>(pageend - 25);
+        redrawn = true;
+    }
+    if (redrawn && mouseypos <= 400) resave_under_pointer();
+    mousestatus();
+    showmouseVESA(pointerimg, saveunder);
+}
