@@ -93,6 +93,9 @@ Run run_viewer(const TempDir& dir, const std::vector<std::string>& args, const s
                                        return true;
                                    });
     std::filesystem::current_path(cwd);
+    run.record = std::move(m.record.entries);
+    run.mode = m.mode;
+    run.dac = m.dac.palette();
     return run;
 }
 

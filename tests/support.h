@@ -1,6 +1,7 @@
 // Test helpers: a machine bound to the test thread, temporary folders with
 // fixture files, and in-process viewer runs under a script.
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ void write_pictures(const TempDir& dir);
 struct Run {
     host::SessionResult result;
     std::vector<sim::Picture> shots;  // in script order
+    std::vector<sim::RecordEntry> record;  // when the setup enabled it
+    sim::DisplayMode mode;                 // at the end
+    std::array<uint8_t, 768> dac{};        // at the end
 };
 
 // Runs the viewer in `dir` with the given arguments (argv[0] added) under
