@@ -1,0 +1,159 @@
+// Mouse driver, keyboard controller with the BIOS buffer, printer port,
+// and the sprite blocks of the software pointer.
+#include <gtest/gtest.h>
+
+#include "devices/keyboard.h"
+#include "devices/mouse.h"
+#include "devices/printer.h"
+#include "tests/support.h"
+#include "vesa/banked.h"
+#include "vesa/modes.h"
+#include "vesa/sprite.h"
+
+namespace {
+
+TEST(Mouse, PollsPositionsAndButtonLevels) {
+    tt::Bound b;
+    initVESAgrph(640, 480);
+    mouseinit();
+    mousesetradiusx(0, 631);
+    mousesetradiusy(0, 463);
+    mousesetpos(100, 200);
+    mousestatus();
+    EXPECT_EQ(mousexpos, 100);
+    EXPECT_EQ(mouseypos, 200);
+    b.m.mouse.button(0, true);
+    b.m.mouse.button(1, true);
+    b.m.mouse.move_to(5000, 5000);
+    mousestatus();
+    EXPECT_EQ(oldmousex, 100);
+    EXPECT_EQ(oldmousey, 200);
+    EXPECT_EQ(mousexpos, 631);
+    EXPECT_EQ(mouseypos, 463);
+    EXPECT_EQ(mousetastleft, 1);
+    EXPECT_EQ(mousetastright, 1);
+    EXPECT_EQ(mousetastmid, 0);
+    mousestatus();
+    EXPECT_EQ(oldmousex, mousexpos);
+    EXPECT_EQ(oldmousey, mouseypos);
+    mousehide();
+    EXPECT_FALSE(b.m.mouse.cursor_shown());
+}
+
+TEST(Keyboard, ReadsTheKeyHeldAndFlushesTheBuffer) {
+    tt::Bound b;
+    EXPECT_EQ(readkey(), 0);
+    b.m.keyboard.press(0x01, false, 0);
+    EXPECT_EQ(readkey(), 0x01);
+    EXPECT_EQ(readkey(), 0x01);
+    b.m.keyboard.release(0x01, false, 0);
+    EXPECT_EQ(readkey(), 0);
+    // The separate cursor keys read like their keypad twins.
+    b.m.keyboard.press(0x50, true, 0);
+    EXPECT_EQ(readkey(), 0x50);
+    b.m.keyboard.release(0x50, true, 0);
+    b.m.keyboard.press(0x49, true, 0);
+    EXPECT_EQ(readkey(), 0x49);
+    b.m.keyboard.release(0x49, true, 0);
+    EXPECT_TRUE(b.m.keyboard.has_key());
+    uint16_t tail = pc_peekw(0x40, 0x1C);
+    delkeybuf();
+    EXPECT_EQ(pc_peekw(0x40, 0x1A), tail);
+    EXPECT_EQ(pc_peekw(0x40, 0x1C), tail);
+    EXPECT_FALSE(b.m.keyboard.has_key());
+    EXPECT_TRUE(b.m.interrupts_on);
+    delkeybuf();
+    EXPECT_EQ(pc_peekw(0x40, 0x1A), tail);
+}
+
+TEST(Keyboard, AHeldKeyRepeatsIntoTheBuffer) {
+    tt::Bound b;
+    b.m.keyboard.press(0x51, true, 0);
+    b.m.tick(1'000'000);
+    int stored = 0;
+    while (b.m.keyboard.has_key()) { b.m.keyboard.take_key(); ++stored; }
+    EXPECT_GE(stored, 5);  // the make, then typematic repeats after 500 ms
+    EXPECT_EQ(readkey(), 0x51);
+}
+
+TEST(Printer, HandshakeStrobesEachByteAndWaitsWhileBusy) {
+    tt::Bound b;
+    b.m.record.enabled = true;
+    prnstring("");
+    EXPECT_TRUE(b.m.record.entries.empty());
+    prnchar(0x00);
+    prnstring("AB");
+    auto out = b.m.printer.output();
+    EXPECT_EQ(out, (std::vector<uint8_t>{0x00, 'A', 'B'}));
+    // The control port is read and written back with only bit 0 changed.
+    int strobes = 0;
+    for (const auto& e : b.m.record.entries)
+        if (e.kind == sim::RecordEntry::Out && e.where == 0x37A) {
+            EXPECT_EQ(e.value & 0xFE, 0x0C);
+            strobes += e.value & 1;
+        }
+    EXPECT_EQ(strobes, 3);
+}
+
+struct Screen : tt::Bound {
+    Screen() {
+        initVESAgrph(640, 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) m.vram.bytes()[y * 640 + x] = static_cast<uint8_t>(x ^ y);
+        snapshot = m.vram.bytes();
+    }
+    std::vector<uint8_t> snapshot;
+    uint8_t at(int x, int y) const { return m.vram.bytes()[static_cast<size_t>(y) * 640 + x]; }
+};
+
+TEST(Sprites, GetWalksRowsOfWPlusOne) {
+    Screen s;
+    uint8_t buf[200];
+    getsprt(buf, 100, 50, 9, 199);
+    EXPECT_EQ(buf[0], s.at(100, 50));
+    EXPECT_EQ(buf[9], s.at(109, 50));
+    EXPECT_EQ(buf[10], s.at(100, 51));
+    EXPECT_EQ(buf[199], s.at(109, 69));
+    uint8_t part[15];
+    getsprt(part, 10, 10, 9, 14);
+    EXPECT_EQ(part[14], s.at(14, 11));
+}
+
+TEST(Sprites, TransparencyIsASignedByteComparison) {
+    struct Case { int16_t transparent; bool draws_200; bool draws_0; } cases[] = {
+        {0, true, false}, {200, true, true}, {-56, false, true}, {1000, true, true}};
+    for (const auto& c : cases) {
+        Screen s;
+        uint8_t buf[3] = {200, 0, 7};
+        showsprt(buf, 10, 10, 2, 2, c.transparent);
+        EXPECT_EQ(s.at(10, 10), c.draws_200 ? 200 : s.snapshot[10 * 640 + 10]) << c.transparent;
+        EXPECT_EQ(s.at(11, 10), c.draws_0 ? 0 : s.snapshot[10 * 640 + 11]) << c.transparent;
+        EXPECT_EQ(s.at(12, 10), 7);
+    }
+}
+
+TEST(Sprites, PointerMovesLeaveNoTraceEvenAtTheLimits) {
+    Screen s;
+    uint8_t img[200], save[200];
+    for (int i = 0; i < 200; ++i) img[i] = (i % 10 < 5) ? 0 : 0xEE;
+    mouseinitVESA(img, save, 0, 0);
+    EXPECT_EQ(s.at(5, 0), 0xEE);
+    EXPECT_EQ(s.at(4, 0), s.snapshot[4]);
+    for (auto p : {std::pair{631, 463}, std::pair{300, 200}, std::pair{300, 200}, std::pair{0, 463}, std::pair{631, 0}}) {
+        s.m.mouse.move_to(p.first, p.second);
+        mousestatus();
+        showmouseVESA(img, save);
+    }
+    s.m.mouse.move_to(320, 240);
+    mousestatus();
+    showmouseVESA(img, save);
+    // Only the pointer at (320, 240) differs from the screen before.
+    for (int y = 0; y < 482; ++y)
+        for (int x = 0; x < 640; ++x) {
+            bool under = x >= 325 && x < 330 && y >= 240 && y < 260;
+            size_t i = static_cast<size_t>(y) * 640 + x;
+            ASSERT_EQ(s.m.vram.bytes()[i], under ? 0xEE : s.snapshot[i]) << x << "," << y;
+        }
+}
+
+}  // namespace
