@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the demo and the tests need, if
+# any is missing. Usage: tools/install-deps.sh [--tests]
+set -euo pipefail
+pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
+      libsdl2-dev libsdl2-image-dev console-data console-setup-linux)
+if [[ "${1:-}" == "--tests" ]]; then
+  pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth)
+fi
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
