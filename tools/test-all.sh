@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and story tests, the same
+# suite under ASan+UBSan, the fuzz targets, the soak, the window test under
+# Xvfb and the DOS build in DOSBox.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh --tests
+jobs=2
+
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j$jobs
+ctest --test-dir build --output-on-failure -j$jobs
+
+echo "== ASan + UBSan"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTVIEWTM_SANITIZE=ON >/dev/null
+cmake --build build-asan -j$jobs
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j$jobs
+
+if [[ -x fuzz/run.sh ]]; then
+  echo "== fuzzing"
+  FUZZ_SECONDS=${FUZZ_SECONDS:-60} fuzz/run.sh build-fuzz
+fi
+if [[ -x tests/soak/run.sh ]]; then
+  echo "== soak"
+  tests/soak/run.sh build
+fi
+if [[ -x tests/window/window_test.sh ]]; then
+  echo "== window under Xvfb"
+  tests/window/window_test.sh build
+fi
+if [[ -x dos/e2e.sh ]]; then
+  echo "== DOS build in DOSBox"
+  dos/e2e.sh build
+fi
+echo "all tests passed"
