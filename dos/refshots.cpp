@@ -1,0 +1,79 @@
+// The headless runner with another video BIOS's ROM fonts: the reference
+// the DOSBox run is compared with when the text uses glyphs that DOSBox's
+// BIOS draws differently from the emulated card.
+//
+//   dosref [--font16 F] [--font14 F] [--font8 F] --script FILE [ARGS...]
+//
+// F holds the glyphs as INT 10h AX=1130h finds them (FONTDUMP.EXE writes
+// them); the program runs headless in the current folder, like
+// `tviewtm --headless`.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/script.h"
+#include "host/session.h"
+#include "sim/machine.h"
+
+int tviewtm_program(int argc, char** argv);
+
+namespace {
+
+bool load_glyphs(sim::Machine& m, const std::string& path, uint16_t off, size_t bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return false;
+    if (data.size() != bytes) {
+        std::fprintf(stderr, "dosref: %s has %zu bytes, not %zu\n", path.c_str(), data.size(), bytes);
+        return false;
+    }
+    std::memcpy(&m.mem.rom()[off], data.data(), bytes);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::Machine machine;
+    host::SessionOptions opt;
+    std::string script_path;
+    int i = 1;
+    for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+        std::string a = argv[i], v = argv[i + 1];
+        bool ok = true;
+        if (a == "--font16") ok = load_glyphs(machine, v, sim::VideoBios::kFont16Off, 256 * 16);
+        else if (a == "--font14") ok = load_glyphs(machine, v, sim::VideoBios::kFont14Off, 256 * 14);
+        else if (a == "--font8") ok = load_glyphs(machine, v, sim::VideoBios::kFont8Off, 128 * 8);
+        else if (a == "--script") script_path = v;
+        else ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "dosref: bad option %s %s\n", a.c_str(), v.c_str());
+            return 2;
+        }
+    }
+    opt.args.push_back("tviewtm");
+    for (; i < argc; ++i) opt.args.push_back(argv[i]);
+    opt.echo_console = true;
+    if (!script_path.empty()) {
+        std::ifstream in(script_path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string err;
+        if (!in || !host::parse_script(ss.str(), opt.script, err)) {
+            std::fprintf(stderr, "dosref: %s: %s\n", script_path.c_str(), in ? err.c_str() : "cannot read");
+            return 2;
+        }
+    }
+    host::SessionResult r = host::run_session(machine, tviewtm_program, opt);
+    if (r.end == host::SessionResult::Error) {
+        std::fprintf(stderr, "dosref: %s\n", r.error.c_str());
+        return 2;
+    }
+    if (r.end == host::SessionResult::StillRunning) {
+        std::fprintf(stderr, "dosref: the program still ran after the script\n");
+        return 3;
+    }
+    return r.status;
+}
