@@ -1,0 +1,182 @@
+// The demo issue's pictures and article as the viewer sees them, and the PCX
+// writer that makes every picture, checked against the viewer's own loaders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support.h"
+#include "vesa/modes.h"
+#include "vesa/pcx.h"
+
+namespace {
+
+const std::string kDemoDir = TVIEWTM_DEMO_DIR;
+
+struct Rect {
+    int x0, y0, x1, y1;  // inclusive
+    bool holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+// Where paging.cpp and printout.cpp take a click as a button press.
+const Rect kButtons[] = {{13, 420, 135, 456}, {465, 402, 524, 477}, {563, 402, 622, 477}};
+
+// Rec. 601 luma of a palette entry, from 6-bit components.
+double luma(const uint8_t* pal6, int i) {
+    return 0.299 * pal6[3 * i] + 0.587 * pal6[3 * i + 1] + 0.114 * pal6[3 * i + 2];
+}
+
+// The background on a 640 x 480 screen, palette kept in pcxpal.
+std::vector<uint8_t> load_background(tt::Bound& b) {
+    initVESAgrph(640, 480);
+    loadpcxVESA((kDemoDir + "/plomvex4.vxg").c_str(), 2, 0, 0);
+    const auto& v = b.m.vram.bytes();
+    return {v.begin(), v.begin() + 640 * 480};
+}
+
+TEST(DemoBackground, OnlyTheButtonsUseTheFlashColour) {
+    tt::Bound b;
+    auto px = load_background(b);
+    for (const Rect& r : kButtons) {
+        int flash = 0, area = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x) {
+                bool edge = x == r.x0 || x == r.x1 || y == r.y0 || y == r.y1;
+                bool is_flash = px[y * 640 + x] == 2;
+                flash += is_flash;
+                if (edge) {
+                    EXPECT_TRUE(is_flash) << "button edge at " << x << "," << y;
+                }
+            }
+        EXPECT_GT(flash, area / 2) << "button at " << r.x0 << "," << r.y0 << " is mostly its label";
+        EXPECT_LT(flash, area) << "button at " << r.x0 << "," << r.y0 << " has no label";
+    }
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            bool in_button = std::any_of(std::begin(kButtons), std::end(kButtons),
+                                         [&](const Rect& r) { return r.holds(x, y); });
+            if (!in_button) {
+                ASSERT_NE(px[y * 640 + x], 2) << "at " << x << "," << y;
+            }
+        }
+}
+
+TEST(DemoBackground, TextColoursReadWellOnTheTextArea) {
+    tt::Bound b;
+    auto px = load_background(b);
+    double brightest_page = 0;
+    for (int i = 0; i < 640 * 401; ++i) brightest_page = std::max(brightest_page, luma(pcxpal, px[i]));
+    EXPECT_LT(brightest_page, 0.2 * luma(pcxpal, 255));
+    // Every colour a ^ code picks, but ^6 (entry 0, what paging clears to).
+    for (int i : {1, 2, 3, 11, 40, 43, 234, 250, 251, 252, 253, 254, 255})
+        EXPECT_GT(luma(pcxpal, i), 4 * brightest_page) << "entry " << i;
+    EXPECT_LE(luma(pcxpal, 0), 2.0);
+    // Entry 2 close to the orange the viewer restores after a button flash.
+    EXPECT_NEAR(pcxpal[6], 63, 4);
+    EXPECT_NEAR(pcxpal[7], 42, 4);
+    EXPECT_NEAR(pcxpal[8], 0, 4);
+}
+
+TEST(DemoPointer, IsAnOutlinedArrowWithATransparentSurround) {
+    tt::Bound b;
+    load_background(b);
+    uint8_t img[200];
+    loadpcxsprt((kDemoDir + "/plomvex3.vxg").c_str(), img, sizeof img);
+    EXPECT_NE(img[0], 0) << "the hot spot is drawn";
+    EXPECT_EQ(img[9], 0);
+    EXPECT_EQ(img[199], 0);
+    std::set<uint8_t> used(img, img + 200);
+    used.erase(0);
+    ASSERT_EQ(used.count(2), 0u);
+    uint8_t outline = img[0], body = img[2 * 10 + 1];
+    EXPECT_GT(luma(pcxpal, body), 4 * luma(pcxpal, outline) + 20);
+}
+
+// Columns the viewer draws for a line, by its markup rules.
+int drawn_columns(const std::string& line, std::set<std::string>& kinds) {
+    int columns = 0;
+    bool raw = false;
+    auto code = [](char c) { return c == '^' || c == '\xF8'; };
+    for (size_t i = 0; i < line.size();) {
+        char c = line[i], n = i + 1 < line.size() ? line[i + 1] : '\0', nn = i + 2 < line.size() ? line[i + 2] : '\0';
+        if (code(c) && n == '0' && (nn == '0' || nn == '1')) {
+            raw = nn == '1';
+            kinds.insert(raw ? "raw on" : "raw off");
+            i += 3;
+        } else if (code(c) && !raw && n != '\0') {
+            kinds.insert(c == '^' ? std::string("^") + n : "degree");
+            i += 2;
+        } else {
+            if (code(c)) kinds.insert("literal code");
+            ++columns;
+            ++i;
+        }
+    }
+    return columns;
+}
+
+TEST(DemoArticle, FillsThreePagesAndUsesAllMarkup) {
+    std::ifstream f(TVIEWTM_DEMO_ARTICLE, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+    std::set<std::string> kinds;
+    int lines = 0;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++lines) {
+        std::string line = text.substr(at, end - at);
+        EXPECT_LE(line.size(), 90u) << "line " << lines + 1 << " spills into the next slot";
+        EXPECT_LE(drawn_columns(line, kinds), 80) << "line " << lines + 1;
+    }
+    EXPECT_GT(lines, 50);
+    EXPECT_LE(lines, 75);
+    for (const char* k : {"^0", "^1", "^2", "^3", "^4", "^5", "^6", "^7", "^8", "^9", "^A", "^a", "^^", "^ ",
+                          "degree", "raw on", "raw off", "literal code"})
+        EXPECT_EQ(kinds.count(k), 1u) << k;
+    for (char c : {'\x84', '\x94', '\x81', '\xE1', '\xC4', '\xB3'})
+        EXPECT_NE(text.find(c), std::string::npos) << "byte " << static_cast<int>(static_cast<uint8_t>(c));
+}
+
+// Random pictures with runs longer than one PCX run and values of C0h and
+// above, from one row up to a whole screen across banks and the largest
+// sprite buffer, through the writer and back through both loaders.
+TEST(PcxWrite, LongRunsAndWholeScreensRoundTrip) {
+    struct Case {
+        int w, h;
+    };
+    std::mt19937 rng(1996);
+    tt::TempDir dir;
+    for (Case c : {Case{2, 1}, Case{254, 255}, Case{640, 1}, Case{640, 480}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        pcx::Image img{c.w, c.h, {}, std::vector<uint8_t>(768)};
+        while (img.pixels.size() < static_cast<size_t>(c.w) * c.h) {
+            uint8_t v = static_cast<uint8_t>(rng());
+            img.pixels.insert(img.pixels.end(), rng() % 4 ? 1 : 1 + rng() % 150, v);
+        }
+        img.pixels.resize(static_cast<size_t>(c.w) * c.h);
+        for (auto& p : img.palette) p = static_cast<uint8_t>(rng() & 0xFC);
+        std::string path = dir.write("pic.pcx", pcx::encode(img));
+
+        tt::Bound b;
+        if (img.pixels.size() <= 0xFFFF) {
+            std::vector<uint8_t> buf(img.pixels.size());
+            loadpcxsprt(path.c_str(), buf.data(), static_cast<uint16_t>(buf.size()));
+            EXPECT_EQ(buf, img.pixels);
+        }
+        initVESAgrph(640, 480);
+        loadpcxVESA(path.c_str(), 2, 0, 0);
+        const auto& v = b.m.vram.bytes();
+        for (int y = 0; y < c.h; ++y)
+            ASSERT_TRUE(std::equal(v.begin() + y * 640, v.begin() + y * 640 + c.w, img.pixels.begin() + y * c.w))
+                << "row " << y;
+        std::vector<uint8_t> want6(img.palette);
+        for (auto& p : want6) p = static_cast<uint8_t>(p >> 2);
+        EXPECT_TRUE(std::equal(want6.begin(), want6.end(), pcxpal));
+    }
+}
+
+}  // namespace
