@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# How much CPU the windowed viewer uses while it sits idle on a page: the
+# viewer in its real window under Xvfb (default scale), left alone; its
+# user + system time over a few seconds, as a share of one core.
+#   tools/idle_cpu.sh [BUILD_DIR | TVIEWTM] [SECONDS]   (defaults: build-win, 10)
+# Runs on the demo issue in BUILD_DIR/demo when it exists, else on the
+# window test's fixture. Prints one line: "idle CPU: N.N % of one core ...".
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=${1:-$root/build-win}
+[ -d "$bin" ] && bin=$bin/tviewtm
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+seconds=${2:-10}
+for tool in Xvfb xdotool; do
+    command -v "$tool" > /dev/null || { echo "idle_cpu: $tool is not installed"; exit 2; }
+done
+
+tmp=$(mktemp -d /tmp/tviewtm-idle-XXXXXX)
+xvfb_pid=""
+view_pid=""
+cleanup() {
+    [ -n "$view_pid" ] && kill "$view_pid" 2> /dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+    wait 2> /dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+demo=$(dirname "$bin")/demo
+if [ -f "$demo/ARTICLE.TXT" ]; then
+    cp "$demo"/* "$tmp/"
+    article=ARTICLE.TXT
+    what="demo issue"
+else
+    c++ -std=c++20 -O1 -I"$root" "$root/tests/window/mkfixture.cpp" "$root/tools/pcx_write.cpp" -o "$tmp/mkfixture"
+    "$tmp/mkfixture" "$tmp"
+    article=article.txt
+    what="fixture article"
+fi
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$tmp/display" 2> /dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$tmp/display")
+
+cd "$tmp"
+"$bin" "$article" > /dev/null 2>&1 &
+view_pid=$!
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^tviewtm$' > /dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 3  # past the fade in: from here on the viewer only polls
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$view_pid/stat"; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks)
+sleep "$seconds"
+t1=$(ticks)
+awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" -v w="$what" \
+    'BEGIN { printf "idle CPU: %.1f %% of one core over %d s (%s, utime+stime)\n", 100 * d / hz / s, s, w }'
