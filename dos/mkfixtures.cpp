@@ -26,9 +26,9 @@ std::vector<uint8_t> palette() {
     };
     for (int i = 0; i < 256; ++i) set(i, (i * 7) % 64, (i * 13) % 64, (i * 29) % 64);
     set(0, 0, 0, 0);
-    set(2, 63, 42, 0);    // the buttons: the colour the viewer flashes
+    set(2, 40, 20, 50);   // the buttons: the colour the viewer flashes, left (63,42,0)
     set(3, 20, 10, 0);    // arrows on the buttons
-    set(7, 40, 40, 40);   // pointer outline
+    set(7, 40, 40, 40);   // pointer outline: no other entry has this colour
     set(15, 63, 63, 63);  // pointer body
     for (int i = 0; i < 32; ++i) set(16 + i, i / 4, i / 3, 12 + i / 2);      // text backdrop
     for (int i = 0; i < 64; ++i) set(0xC0 + i, 16 + i / 2, 16 + i / 2, 20 + i / 2);  // panel
