@@ -372,7 +372,9 @@ echo "info DOSBox part took $((SECONDS - t)) s"
 expect_rc "demo run" "$(rc_of "$C2" DEMO)" 0
 expect_rc "fixture run" "$(rc_of "$C2" FIX)" 0
 if grep -q "^stack: [0-9]* of [0-9]* bytes used" "$C2/STACK.TXT" 2>/dev/null; then
-    echo "info $(tr -d '\r' < "$C2/STACK.TXT")"
+    read -r _ used _ total _ < "$C2/STACK.TXT"
+    if [ $((used + 1024)) -le "$total" ]; then ok "$(tr -d '\r' < "$C2/STACK.TXT") (printing, paging, mouse)"
+    else bad "$(tr -d '\r' < "$C2/STACK.TXT"): less than 1 KB to spare"; fi
 else
     bad "no stack report: $(cat -v "$C2/STACK.TXT" 2>/dev/null)"
 fi

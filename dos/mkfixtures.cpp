@@ -58,7 +58,7 @@ void box(pcx::Image& img, int x0, int y0, int x1, int y1, uint8_t c) {
 
 pcx::Image background() {
     pcx::Image img{kW, kH, std::vector<uint8_t>(kW * kH, 0), palette()};
-    // Rows 0..399: diagonal stripes (runs), with a speckled band of single
+    // Rows 0..399: diagonal stripes (runs), with a dotted band of single
     // bytes of C0h and up, which PCX can only store as runs of one.
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < kW; ++x) {
