@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh --tests
 jobs=2
 
-echo "== build and test"
+echo "== build and test (the DOS build's DOSBox test runs here too, when its toolchain works)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j$jobs
 ctest --test-dir build --output-on-failure -j$jobs
@@ -28,9 +28,5 @@ fi
 if [[ -x tests/window/window_test.sh ]]; then
   echo "== window under Xvfb"
   tests/window/window_test.sh build
-fi
-if [[ -x dos/e2e.sh ]]; then
-  echo "== DOS build in DOSBox"
-  dos/e2e.sh build
 fi
 echo "all tests passed"
