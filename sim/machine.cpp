@@ -15,6 +15,8 @@ Machine::Machine(Card card)
       video_bios(std::move(card), mem, vram, dac, attr, mode),
       keyboard(mem) {}
 
+Machine::~Machine() { close_files(*this); }
+
 void Machine::tick(uint64_t us) {
     clock.now += us;
     service_timers();

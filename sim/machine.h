@@ -40,6 +40,7 @@ struct ProgramExit {
 class Machine {
 public:
     explicit Machine(Card card = Card::standard());
+    ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -82,11 +83,16 @@ public:
     MouseDriver mouse;
     Printer printer;
     bool interrupts_on = true;
+    // The program's open files: DOS closes them when it ends, and so do we.
+    std::vector<PcFile*> open_files;
 
 private:
     void service_timers();
     std::string console_;
 };
+
+// Closes the files the program on `m` left open (sim/pc_sim.cpp).
+void close_files(Machine& m);
 
 // The machine the program's pc.h calls go to.
 Machine* current_machine();

@@ -3,6 +3,7 @@
 // C library's text-mode rules applied here.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +37,7 @@ struct PcFile {
     FILE* host;
     bool text;
     bool ended;  // text mode met 1Ah
+    sim::Machine* owner;
 };
 
 PcFile* pc_fopen(const char* name, const char* mode) {
@@ -44,7 +46,10 @@ PcFile* pc_fopen(const char* name, const char* mode) {
     if (stat(name, &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
     FILE* f = std::fopen(name, "rb");
     if (!f) return nullptr;
-    return new PcFile{f, std::strchr(mode, 'b') == nullptr, false};
+    sim::Machine* m = current_machine();
+    PcFile* pf = new PcFile{f, std::strchr(mode, 'b') == nullptr, false, m};
+    if (m) m->open_files.push_back(pf);
+    return pf;
 }
 
 int pc_fgetc(PcFile* f) {
@@ -67,6 +72,10 @@ int pc_fseek(PcFile* f, int32_t offset, int whence) {
 
 void pc_fclose(PcFile* f) {
     if (!f) return;
+    if (f->owner) {
+        auto& open = f->owner->open_files;
+        open.erase(std::remove(open.begin(), open.end(), f), open.end());
+    }
     std::fclose(f->host);
     delete f;
 }
@@ -91,3 +100,7 @@ int pc_printf(const char* fmt, ...) {
 int pc_getch(void) { return current_machine()->getch(); }
 
 void pc_exit(int status) { throw sim::ProgramExit{status}; }
+
+void sim::close_files(Machine& m) {
+    while (!m.open_files.empty()) pc_fclose(m.open_files.back());
+}

@@ -31,6 +31,7 @@ void Program::body() {
             status = e.status;
         }
     }
+    close_files(m_);
     std::lock_guard lk(mu_);
     status_ = status;
     finished_ = true;

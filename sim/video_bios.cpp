@@ -126,7 +126,7 @@ void VideoBios::vbe(PcRegs& r) {
             break;
         }
         case 0x02: {
-            uint16_t number = r.bx & 0x1FF;
+            uint16_t number = r.bx & 0x3FFF;  // the mode as 4F01h looks it up
             bool clear = !(r.bx & 0x8000);
             if (number < 0x100) { set_bios_mode(static_cast<uint8_t>(number), clear); r.ax = 0x004F; break; }
             const CardMode* m = find(number);

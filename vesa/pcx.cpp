@@ -56,6 +56,60 @@ void seek_palette(PcFile* f) {
     if (pc_fseek(f, -768, PC_SEEK_END) != 0) pc_fseek(f, 0, PC_SEEK_SET);
 }
 
+// Bytes of video memory known to hold the filler already.
+struct Filled {
+    int32_t lo = 1, hi = 0;
+};
+
+// Colour 255 on row y, columns xa..xb (no wrap in between), except where
+// `done` says it is there already; only what lies in video memory is drawn.
+void fill_span(int16_t y, int32_t xa, int32_t xb, Filled& done, int32_t mem_end) {
+    int32_t base = static_cast<int32_t>(y) * bytesperline;
+    int32_t lo = base + xa, hi = base + xb;
+    if (lo < 0) lo = 0;
+    if (hi > mem_end - 1) hi = mem_end - 1;
+    if (lo > hi) return;
+    for (int32_t off = lo; off <= hi; ++off) {
+        if (off >= done.lo && off <= done.hi) { off = done.hi; continue; }
+        psetVESA(static_cast<int16_t>(off - base), y, 255);
+    }
+    if (done.lo <= done.hi && lo <= done.hi + 1 && hi + 1 >= done.lo) {
+        if (lo < done.lo) done.lo = lo;
+        if (hi > done.hi) done.hi = hi;
+    } else {
+        done.lo = lo;
+        done.hi = hi;
+    }
+}
+
+// The `left` pixels after the end of the file, from (column, row) on, are
+// all colour 255. Drawn one by one, a picture far wider than a scan line
+// (or 65536 wide, whose rows never advance) paints the same bytes over and
+// over for minutes; drawn as the byte ranges its rows cover, each byte is
+// painted about once. Rows and columns step as in the decoding loop.
+void fill_rest(int16_t x0, int16_t y0, uint16_t w, uint16_t column, uint16_t row, uint32_t left,
+               int32_t mem_end) {
+    Filled done[2];  // the part of a row before x wraps past 32767, and after
+    while (left > 0) {
+        uint32_t len = static_cast<uint32_t>(w) + 1 - column;
+        if (len > left) len = left;
+        int16_t y = static_cast<int16_t>(y0 + row);
+        int32_t xa = static_cast<int16_t>(x0 + column);
+        uint32_t first = static_cast<uint32_t>(32768 - xa);
+        if (first > len) first = len;
+        fill_span(y, xa, xa + static_cast<int32_t>(first) - 1, done[0], mem_end);
+        if (len > first) fill_span(y, -32768, -32768 + static_cast<int32_t>(len - first) - 1, done[1], mem_end);
+        left -= len;
+        uint32_t next = column + len;
+        if (next > w) {
+            column = 0;
+            if (w != 0xFFFF) ++row;
+        } else {
+            column = static_cast<uint16_t>(next);
+        }
+    }
+}
+
 }  // namespace
 
 void loadpcxVESA(const char* name, uint8_t paltype, int16_t x0, int16_t y0) {
@@ -63,7 +117,8 @@ void loadpcxVESA(const char* name, uint8_t paltype, int16_t x0, int16_t y0) {
     Source s{f, false};
     Header hd = read_header(s);
     // Once the file has ended, the rest of the picture is colour 255 in
-    // runs; it is drawn only as far as video memory reaches.
+    // runs of 63 (the last one may run past the picture's end); it is drawn
+    // only as far as video memory reaches.
     int32_t mem_end = static_cast<int32_t>(VbeInfoBlock[18] | VbeInfoBlock[19] << 8) << 16;
     if (mem_end <= 0) mem_end = 0x7FFFFFFF;
     uint8_t run = 0;
@@ -83,7 +138,11 @@ void loadpcxVESA(const char* name, uint8_t paltype, int16_t x0, int16_t y0) {
             ++n;
             if (++column > hd.w) { column = 0; ++row; }
         }
-        if (s.ended && (static_cast<int32_t>(y0) + row) * bytesperline - 32768 >= mem_end) break;
+        if (s.ended) {
+            uint32_t rest = n < hd.count ? (hd.count - n + 62) / 63 * 63 : 0;  // count < 2^32 - 62
+            fill_rest(x0, y0, hd.w, column, row, rest, mem_end);
+            break;
+        }
     } while (n < hd.count);
     if (paltype != 0) {
         seek_palette(f);

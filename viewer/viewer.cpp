@@ -50,6 +50,9 @@ void tviewtm(const char* name) {
         pc_printf("Kritischer Fehler: Textdatei nicht gefunden.\n");
         pc_exit(1);
     }
+    // A short pointer file leaves the rest of the image as it was: blank, as
+    // in a freshly started program, not the last run's pointer.
+    for (uint8_t& b : pointerimg) b = 0;
     loadpcxsprt("plomvex3.vxg", pointerimg, sizeof pointerimg);  // S2
     getfont();                                          // S3
     initVESAgrph(640, 480);                             // S4
