@@ -27,7 +27,7 @@ std::vector<uint8_t> raw_pcx(int xmax, int ymax, const std::vector<uint8_t>& dat
     f[0] = 0x0A, f[1] = 5, f[2] = 1, f[3] = 8;
     f[8] = static_cast<uint8_t>(xmax), f[9] = static_cast<uint8_t>(xmax >> 8);
     f[10] = static_cast<uint8_t>(ymax), f[11] = static_cast<uint8_t>(ymax >> 8);
-    f.insert(f.end(), data.begin(), data.end());
+    for (uint8_t v : data) f.push_back(v);  // (insert trips a false -Warray-bounds in GCC 12)
     return f;
 }
 
