@@ -71,6 +71,13 @@ std::vector<std::pair<std::string, Bytes>> pictures() {
     huge.resize(140);
     huge[8] = 0xFF; huge[9] = 0xFF; huge[10] = 63; huge[11] = 0;
     out.push_back({"huge_truncated", with(0x02, huge)});
+    // 65536 wide: rows never advance, and 4 G pixels of filler follow.
+    huge[10] = 0xFE; huge[11] = 0xFF;
+    out.push_back({"endless_row", with(0x02, huge)});
+    // 65535 wide: every row covers the same 64 KB again.
+    huge[8] = 0xFE; huge[10] = 0xA0; huge[11] = 0x0F;
+    out.push_back({"overlapping_rows", with(0x02, huge)});
+    out.push_back({"overlapping_rows_above", with(0x02 | 0xE0, huge)});
     out.push_back({"empty", with(0x03, {})});
     return out;
 }

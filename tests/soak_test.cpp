@@ -74,7 +74,7 @@ public:
                 else if (k < 80) { s += '\xF8'; s += static_cast<char>(plain_byte()); }
                 else if (k < 84) s += chance(50) ? (chance(50) ? "^01" : "^00") : (chance(50) ? "\xF8" "01" : "\xF8" "00");
                 else if (k < 94) s += static_cast<char>(between(0x80, 0xFF));
-                else s += static_cast<char>(plain_byte() & 0x1F ? plain_byte() & 0x1F : 1);
+                else s += static_cast<char>(control_byte());
             }
             if (chance(3)) s += '^';  // a code with no colour after it
             if (chance(3)) s.insert(s.begin() + below(static_cast<int>(s.size()) + 1), '\r');
@@ -162,6 +162,12 @@ public:
     static inline Line kBox;
 
 private:
+    int control_byte() {
+        for (;;) {
+            int b = between(1, 31);
+            if (b != '\n' && b != '\r' && b != 0x1A) return b;
+        }
+    }
     int plain_byte() {
         for (;;) {
             int b = between(1, 255);
