@@ -21,10 +21,8 @@ if [[ -x fuzz/run.sh ]]; then
   echo "== fuzzing"
   FUZZ_SECONDS=${FUZZ_SECONDS:-60} fuzz/run.sh build-fuzz
 fi
-if [[ -x tests/soak/run.sh ]]; then
-  echo "== soak"
-  tests/soak/run.sh build
-fi
+echo "== soak: ${SOAK_RUNS:-3000} random sessions"
+SOAK_RUNS=${SOAK_RUNS:-3000} ctest --test-dir build -R '^Soak\.' --timeout 1200 --output-on-failure
 if [[ -x tests/window/window_test.sh ]]; then
   echo "== window under Xvfb"
   tests/window/window_test.sh build
