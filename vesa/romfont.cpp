@@ -41,8 +41,6 @@ void charVESA(uint16_t ch, uint8_t height, uint8_t colour, int16_t x, int16_t y)
 
 // The counter is an 8-bit signed one: a string ends after 127 characters.
 void textVESA(const char* str, uint8_t height, uint8_t colour, int16_t x, int16_t y) {
-    for (int8_t i = 0; i >= 0 && str[i] != 0; ++i) {
+    for (int8_t i = 0; i < 127 && str[i] != 0; ++i)
         charVESA(static_cast<uint8_t>(str[i]), height, colour, static_cast<int16_t>(x + 8 * i), y);
-        if (i == 126) break;
-    }
 }
