@@ -13,6 +13,7 @@
 #include "platform/pc.h"
 #include "sim/card.h"
 #include "sim/clock.h"
+#include "sim/drive.h"
 #include "sim/keyboard.h"
 #include "sim/memory.h"
 #include "sim/mouse.h"
@@ -82,6 +83,7 @@ public:
     Keyboard keyboard;
     MouseDriver mouse;
     Printer printer;
+    Drive drive;
     bool interrupts_on = true;
     // The program's open files: DOS closes them when it ends, and so do we.
     std::vector<PcFile*> open_files;

@@ -1,8 +1,6 @@
 // platform/pc.h on the emulated PC. Ports, interrupts and memory go to the
 // current machine; files and the console are the host's, with the DOS
 // C library's text-mode rules applied here.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -34,30 +32,40 @@ void pc_cli(void) { current_machine()->cli(); }
 void pc_sti(void) { current_machine()->sti(); }
 
 struct PcFile {
-    FILE* host;
+    sim::Drive::Handle h;
+    size_t pos;  // in h.mem
     bool text;
     bool ended;  // text mode met 1Ah
     sim::Machine* owner;
 };
 
 PcFile* pc_fopen(const char* name, const char* mode) {
-    // DOS opens no directories.
-    struct stat st;
-    if (stat(name, &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return nullptr;
     sim::Machine* m = current_machine();
-    PcFile* pf = new PcFile{f, std::strchr(mode, 'b') == nullptr, false, m};
-    if (m) m->open_files.push_back(pf);
+    sim::Drive::Handle h;
+    if (!name || !m || !m->drive.open(name, h)) return nullptr;
+    PcFile* pf = new PcFile{std::move(h), 0, std::strchr(mode, 'b') == nullptr, false, m};
+    m->open_files.push_back(pf);
     return pf;
 }
+
+namespace {
+int raw_getc(PcFile* f) {
+    if (f->h.host) {
+        int c = std::fgetc(f->h.host);
+        return c == EOF ? PC_EOF : c;
+    }
+    const auto& b = *f->h.mem;
+    if (f->pos >= b.size()) return PC_EOF;
+    return b[f->pos++];
+}
+}  // namespace
 
 int pc_fgetc(PcFile* f) {
     current_machine()->tick(0);
     if (f->ended) return PC_EOF;
     for (;;) {
-        int c = std::fgetc(f->host);
-        if (c == EOF) return PC_EOF;
+        int c = raw_getc(f);
+        if (c == PC_EOF) return PC_EOF;
         if (f->text && c == '\r') continue;
         if (f->text && c == 0x1A) { f->ended = true; return PC_EOF; }
         return c;
@@ -66,8 +74,16 @@ int pc_fgetc(PcFile* f) {
 
 int pc_fseek(PcFile* f, int32_t offset, int whence) {
     f->ended = false;
-    int w = whence == PC_SEEK_END ? SEEK_END : whence == PC_SEEK_CUR ? SEEK_CUR : SEEK_SET;
-    return std::fseek(f->host, offset, w) == 0 ? 0 : -1;
+    if (f->h.host) {
+        int w = whence == PC_SEEK_END ? SEEK_END : whence == PC_SEEK_CUR ? SEEK_CUR : SEEK_SET;
+        return std::fseek(f->h.host, offset, w) == 0 ? 0 : -1;
+    }
+    int64_t base = whence == PC_SEEK_END ? static_cast<int64_t>(f->h.mem->size())
+                 : whence == PC_SEEK_CUR ? static_cast<int64_t>(f->pos) : 0;
+    int64_t to = base + offset;
+    if (to < 0) return -1;  // as lseek: the position stays
+    f->pos = static_cast<size_t>(to);
+    return 0;
 }
 
 void pc_fclose(PcFile* f) {
@@ -76,7 +92,7 @@ void pc_fclose(PcFile* f) {
         auto& open = f->owner->open_files;
         open.erase(std::remove(open.begin(), open.end(), f), open.end());
     }
-    std::fclose(f->host);
+    if (f->h.host) std::fclose(f->h.host);
     delete f;
 }
 

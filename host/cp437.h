@@ -1,0 +1,23 @@
+// Code page 437, the character set of the PC's ROM font and of its printers,
+// to Unicode for the host's files (text, HTML, PDF).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+extern const char32_t kCp437[256];
+
+void append_utf8(std::string& out, char32_t c);
+
+// Every byte as the screen draws it.
+std::string cp437_to_utf8(const uint8_t* p, size_t n);
+
+// Printer bytes as text: LF CR line ends become LF, a form feed stays a form
+// feed, every other byte is its code page 437 character.
+std::string printer_to_utf8(const uint8_t* p, size_t n);
+inline std::string printer_to_utf8(const std::vector<uint8_t>& b) { return printer_to_utf8(b.data(), b.size()); }
+
+}  // namespace host

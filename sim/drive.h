@@ -1,0 +1,53 @@
+// The program's current directory: a host folder (the default), or files
+// held in memory (the web page, tests, fuzzers). Names are found the way DOS
+// finds them: without regard to case.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Drive {
+public:
+    using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+    // The host folder the program's relative names start from ("." by default).
+    void set_folder(std::string dir) { folder_ = std::move(dir); }
+    const std::string& folder() const { return folder_; }
+
+    // From now on the drive holds only files in memory (none at first).
+    void use_memory() { in_memory_ = true; }
+    bool in_memory() const { return in_memory_; }
+    // Puts a file into memory (replacing one of the same name) or removes all.
+    void put(const std::string& name, std::vector<uint8_t> bytes);
+    void clear() { files_.clear(); }
+
+    // An open file: either a host stream or a view of bytes in memory.
+    struct Handle {
+        FILE* host = nullptr;
+        Bytes mem;
+    };
+    // Opens `name` for reading; false if there is no such file (or it is a
+    // directory, which DOS does not open).
+    bool open(const std::string& name, Handle& out) const;
+
+    // Where a name leads on the host: the path to open, or "" if none.
+    // Several host names that differ only in case: the exact one first, else
+    // the first in byte order; `on_note` is told which was taken.
+    std::string resolve(const std::string& name) const;
+
+    // Told about choices the drive made (an ambiguous name); the host prints it.
+    std::function<void(const std::string&)> on_note;
+
+private:
+    std::string folder_ = ".";
+    bool in_memory_ = false;
+    std::map<std::string, Bytes> files_;  // exact names
+};
+
+}  // namespace sim
