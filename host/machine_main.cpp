@@ -32,11 +32,11 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     for (; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--") { ++i; break; }
-        if (a.rfind("--", 0) != 0) break;
+        if (a.rfind("--", 0) != 0 && a != "-h") break;
         if (a == "--headless") headless = true;
         else if ((a == "--script" || a == "--printer") && i + 1 < argc) {
             (a == "--script" ? script_path : opt.printer_file) = argv[++i];
-        } else if (a == "--help") {
+        } else if (a == "--help" || a == "-h") {
             usage(program);
             return 0;
         } else {

@@ -40,6 +40,27 @@ bool parse_int(const std::string& s, int64_t& v) {
     return true;
 }
 
+// Words apart by blanks; a word in double quotes may hold blanks and '#'.
+// Outside quotes, '#' starts a comment.
+bool split_words(const std::string& line, std::vector<std::string>& out) {
+    size_t i = 0, n = line.size();
+    for (;;) {
+        while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i == n || line[i] == '#') return true;
+        std::string word;
+        if (line[i] == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) return false;
+            word = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+            if (i < n && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#') return false;
+        } else {
+            while (i < n && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#') word += line[i++];
+        }
+        out.push_back(word);
+    }
+}
+
 }  // namespace
 
 bool key_by_name(const std::string& name, Key& out) {
@@ -71,10 +92,8 @@ bool parse_script(const std::string& text, std::vector<Command>& out, std::strin
     };
     while (std::getline(in, raw)) {
         ++lineno;
-        if (auto h = raw.find('#'); h != std::string::npos) raw.erase(h);
-        std::istringstream words(raw);
         std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        if (!split_words(raw, w)) return fail("a quoted word must end in a double quote followed by a blank");
         if (w.empty()) continue;
         Command c{};
         c.line = lineno;
@@ -102,7 +121,7 @@ bool parse_script(const std::string& text, std::vector<Command>& out, std::strin
             if (c.a < 0 || c.b < 0) return fail("button takes left|right|middle and down|up");
             c.kind = Command::Button;
         } else if (op == "shot") {
-            if (!want(1)) return fail("shot takes a file name");
+            if (!want(1) || w[1].empty()) return fail("shot takes a file name (in double quotes if it holds blanks)");
             c.kind = Command::Shot;
             c.file = w[1];
         } else if (op == "printer") {

@@ -3,7 +3,7 @@
 //   press KEY / release KEY    a key name (esc, p, pgdn, kp3, ...) or a make code (0x51)
 //   mouse X Y                  move the driver's pointer
 //   button left|right|middle down|up
-//   shot FILE.png              screenshot now
+//   shot FILE.png              screenshot now; "FILE NAME.png" in double quotes may hold blanks
 //   printer online|offline
 #pragma once
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "host/png.h"
 #include "host/printer_sink.h"
+#include "host/terminal.h"
 
 namespace host {
 
@@ -14,8 +15,13 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
         r.error = "cannot write " + opt.printer_file;
         return r;
     }
-    if (opt.echo_console)
-        m.on_console = [](const char* s, size_t n) { std::fwrite(s, 1, n, stdout); std::fflush(stdout); };
+    ConsoleEcho echo;
+    if (opt.echo_console) m.on_console = [&echo](const char* s, size_t n) { echo.write(s, n); };
+    struct Unhook {
+        sim::Machine& m;
+        ConsoleEcho& echo;
+        ~Unhook() { m.on_console = nullptr; echo.end(); }
+    } unhook{m, echo};
     sim::Program prog(m, entry, opt.args);
     uint64_t t = 0;
     bool running = true;

@@ -12,11 +12,14 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/png.h"
 #include "host/printer_sink.h"
+#include "host/scaling.h"
+#include "host/terminal.h"
 #include "host/window.h"
 
 namespace host {
@@ -114,14 +117,16 @@ struct Input {
     int x = 0, y = 0;
 };
 
-// Host input waits here until the program can see it. A key or button let
-// go before the program ran at all since it went down would never be seen
-// by a program that polls port 60h or INT 33h, so such a release (and all
-// behind it) waits for the program's next turn.
+// Host input waits here until the program can see it. A program that polls
+// port 60h or INT 33h sees levels, not events: a key or button that changed
+// once since the program last ran waits for the program's next turn before
+// it changes again (a release after a press, a press after a release), and
+// all behind it waits too.
 class InputQueue {
 public:
     void push(const Input& in) { q_.push_back(in); }
-    void new_turn() { pressed_.reset(); }
+    void new_turn() { changed_.reset(); }
+    void clear() { q_.clear(); changed_.reset(); }
     void deliver(sim::Machine& m) {
         while (!q_.empty()) {
             const Input& in = q_.front();
@@ -130,8 +135,8 @@ public:
             } else {
                 size_t id = in.kind == Input::Key ? (in.key.code | (in.key.extended ? 0x80u : 0u))
                                                   : 0x100u + static_cast<size_t>(in.button);
-                if (!in.down && pressed_[id]) return;
-                if (in.down) pressed_[id] = true;
+                if (changed_[id]) return;
+                changed_[id] = true;
                 if (in.kind == Input::Button) m.mouse.button(in.button, in.down);
                 else if (in.down) m.keyboard.press(in.key.code, in.key.extended, m.now());
                 else m.keyboard.release(in.key.code, in.key.extended, m.now());
@@ -142,7 +147,7 @@ public:
 
 private:
     std::deque<Input> q_;
-    std::bitset<0x108> pressed_;  // went down since the program last ran
+    std::bitset<0x108> changed_;  // changed since the program last ran
 };
 
 // What the monitor last showed, to tell whether a new frame differs: the
@@ -172,14 +177,31 @@ private:
     std::vector<uint8_t> vram_;
 };
 
+// A real display: SDL would otherwise settle for its offscreen driver,
+// where a window is never seen. SDL_VIDEODRIVER, when set, is obeyed.
+bool init_display() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (std::getenv("SDL_VIDEODRIVER")) return SDL_Init(SDL_INIT_VIDEO) == 0;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string d = SDL_GetVideoDriver(i);
+        if (d == "offscreen" || d == "dummy" || d == "evdev") continue;
+        if (d == "wayland" && !std::getenv("WAYLAND_DISPLAY")) continue;  // would only complain
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, d.c_str());
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    }
+    return false;
+}
+
 // The host window, its renderer and the texture the picture goes into.
+// The picture is placed by fit_picture: whole multiples in a window; in
+// fullscreen, sharp up to a whole multiple, then smoothly down to fill the
+// screen's height.
 class Screen {
 public:
     ~Screen() { close(); }
 
-    bool open(const char* title, int w, int h, std::string& error) {
-        int scale = choose_scale(w, h);
-        win_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale, h * scale,
+    bool open(const std::string& title, int w, int h, int scale, std::string& error) {
+        win_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale, h * scale,
                                 SDL_WINDOW_RESIZABLE);
         if (win_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (win_ && !ren_) ren_ = SDL_CreateRenderer(win_, -1, 0);
@@ -194,17 +216,20 @@ public:
     }
 
     void close() {
+        if (big_) SDL_DestroyTexture(big_);
         if (tex_) SDL_DestroyTexture(tex_);
         if (ren_) SDL_DestroyRenderer(ren_);
         if (win_) SDL_DestroyWindow(win_);
-        tex_ = nullptr, ren_ = nullptr, win_ = nullptr;
-        tw_ = th_ = 0;
-        SDL_ShowCursor(SDL_ENABLE);
+        big_ = nullptr, tex_ = nullptr, ren_ = nullptr, win_ = nullptr;
+        tw_ = th_ = bw_ = bh_ = 0;
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
     }
 
     bool is_open() const { return win_ != nullptr; }
+    SDL_Window* window() const { return win_; }
     int width() const { return tw_; }
     int height() const { return th_; }
+    bool fullscreen() const { return win_ && (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
 
     // A new picture, or nullptr to show the last one again.
     void show(const sim::Picture* p) {
@@ -213,9 +238,8 @@ public:
                 if (tex_) SDL_DestroyTexture(tex_);
                 tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p->width,
                                          p->height);
+                if (tex_) SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
                 tw_ = p->width, th_ = p->height;
-                SDL_RenderSetLogicalSize(ren_, tw_, th_);
-                SDL_RenderSetIntegerScale(ren_, SDL_TRUE);
             }
             uint32_t pal[256];
             for (int i = 0; i < 256; ++i)
@@ -225,33 +249,75 @@ public:
             for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = pal[p->pixels[i]];
             if (tex_) SDL_UpdateTexture(tex_, nullptr, argb_.data(), tw_ * 4);
         }
+        SDL_SetRenderTarget(ren_, nullptr);
         SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
         SDL_RenderClear(ren_);
-        if (tex_) SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+        if (tex_) {
+            Fit f = fit();
+            SDL_Rect dst{f.x, f.y, f.w, f.h};
+            if (f.smooth && enlarge(f.whole)) {
+                SDL_RenderCopy(ren_, big_, nullptr, &dst);
+            } else {
+                SDL_RenderCopy(ren_, tex_, nullptr, &dst);
+            }
+        }
         SDL_RenderPresent(ren_);
     }
 
     void toggle_fullscreen() {
-        bool full = SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(win_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // Window coordinates (as events give them) to the picture and back.
+    bool to_picture(int wx, int wy, int& px, int& py) const {
+        double sx, sy;
+        ratio(sx, sy);
+        return output_to_picture(fit(), tw_, th_, wx * sx, wy * sy, px, py);
+    }
+    void to_window(int px, int py, int& wx, int& wy) const {
+        double sx, sy, ox, oy;
+        ratio(sx, sy);
+        picture_to_output(fit(), tw_, th_, px, py, ox, oy);
+        wx = static_cast<int>(ox / sx);
+        wy = static_cast<int>(oy / sy);
     }
 
 private:
-    // TVIEWTM_SCALE forces a scale; else 2x where the display has room.
-    static int choose_scale(int w, int h) {
-        if (const char* s = std::getenv("TVIEWTM_SCALE")) {
-            int v = std::atoi(s);
-            if (v >= 1 && v <= 8) return v;
+    Fit fit() const {
+        int ow = 0, oh = 0;
+        if (ren_) SDL_GetRendererOutputSize(ren_, &ow, &oh);
+        return fit_picture(ow, oh, tw_, th_, fullscreen());
+    }
+    // Output pixels per window unit (more than 1 on a high-density display).
+    void ratio(double& sx, double& sy) const {
+        int ow = 1, oh = 1, ww = 1, wh = 1;
+        if (ren_) SDL_GetRendererOutputSize(ren_, &ow, &oh);
+        if (win_) SDL_GetWindowSize(win_, &ww, &wh);
+        sx = ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
+        sy = wh > 0 && oh > 0 ? static_cast<double>(oh) / wh : 1.0;
+    }
+    // The picture drawn sharp at k times into big_, for a smooth downscale.
+    bool enlarge(int k) {
+        int bw = tw_ * k, bh = th_ * k;
+        if (!SDL_RenderTargetSupported(ren_)) return false;
+        if (!big_ || bw != bw_ || bh != bh_) {
+            if (big_) SDL_DestroyTexture(big_);
+            big_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+            if (!big_) return false;
+            SDL_SetTextureScaleMode(big_, SDL_ScaleModeLinear);
+            bw_ = bw, bh_ = bh;
         }
-        SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w >= 2 * w && r.h >= 2 * h) return 2;
-        return 1;
+        if (SDL_SetRenderTarget(ren_, big_) != 0) return false;
+        SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+        SDL_SetRenderTarget(ren_, nullptr);
+        return true;
     }
 
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     SDL_Texture* tex_ = nullptr;
-    int tw_ = 0, th_ = 0;
+    SDL_Texture* big_ = nullptr;
+    int tw_ = 0, th_ = 0, bw_ = 0, bh_ = 0;
     std::vector<uint32_t> argb_;
 };
 
@@ -261,10 +327,13 @@ uint64_t real_us() {
 }
 
 // The front-end: turns host events into input for the machine, keeps the
-// keys that belong to it (Alt+Enter, F12) to itself.
+// keys that belong to it (Alt+Enter, F5, F12) to itself, and keeps the host
+// cursor and the PC's mouse on the same spot of the picture.
 class Front {
 public:
-    Front(sim::Machine& m, const char* name) : m_(m), name_(name) {}
+    explicit Front(const char* name) : name_(name) {}
+
+    void attach(sim::Machine* m) { m_ = m; }
 
     // False when the host asks to switch the PC off.
     bool handle(const SDL_Event& e) {
@@ -275,6 +344,8 @@ public:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                     redraw = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
+                    placed();
                 else if (e.window.event == SDL_WINDOWEVENT_LEAVE)
                     SDL_ShowCursor(SDL_ENABLE);
                 break;
@@ -300,9 +371,30 @@ public:
                 queue.push({Input::Button, down, {}, b, 0, 0});
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                // A notch is a page: the key the reader would press, typed.
+                int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                Make k{static_cast<uint8_t>(y > 0 ? 0x49 : 0x51), true};
+                for (int n = y < 0 ? -y : y; n > 0; --n) {
+                    queue.push({Input::Key, true, k, 0, 0, 0});
+                    queue.push({Input::Key, false, k, 0, 0, 0});
+                }
+                break;
+            }
             default: break;
         }
         return true;
+    }
+
+    // Keys typed on the terminal while no window is open.
+    void type(const std::vector<Stroke>& strokes) {
+        for (const Stroke& s : strokes) {
+            Make shift{0x2A, false}, k{s.make, s.extended};
+            if (s.shift) queue.push({Input::Key, true, shift, 0, 0, 0});
+            queue.push({Input::Key, true, k, 0, 0, 0});
+            queue.push({Input::Key, false, k, 0, 0, 0});
+            if (s.shift) queue.push({Input::Key, false, shift, 0, 0, 0});
+        }
     }
 
     // The window goes away: whatever is held is let go.
@@ -319,17 +411,54 @@ public:
             }
     }
 
+    // Before the program's turn: where the driver's pointer is after all
+    // the host told it. After the turn: a pointer the program moved itself
+    // (INT 33h) takes the host cursor along while it is over the window.
+    void before_turn() {
+        if (m_) mx_ = m_->mouse.x(), my_ = m_->mouse.y();
+    }
+    void after_turn() {
+        if (!m_ || !screen.is_open() || settling()) return;
+        if (m_->mouse.x() == mx_ && m_->mouse.y() == my_) return;
+        if (SDL_GetMouseFocus() != screen.window()) return;
+        warp_to(m_->mouse.x(), m_->mouse.y());
+    }
+
+    // The host cursor's picture position given to the PC now (a new PC,
+    // a window that moved or changed its size under a still cursor).
+    void sync_pointer() {
+        int wx, wy;
+        if (!screen.is_open() || settling() || !cursor_in_window(wx, wy)) return;
+        pointer(wx, wy);
+    }
+
+    // Called every host pass: while the switch to or from fullscreen
+    // settles, the cursor is held on the picture spot it had before.
+    void settle() {
+        if (!settling()) return;
+        if (real_us() >= settle_until_) {
+            settle_until_ = 0;
+            sync_pointer();
+            return;
+        }
+        int wx, wy, px, py;
+        if (!cursor_in_window(wx, wy) || !screen.to_picture(wx, wy, px, py) || px != keep_x_ || py != keep_y_)
+            warp_to(keep_x_, keep_y_);
+    }
+
     Screen screen;
     InputQueue queue;
     bool redraw = false;
+    bool restart = false;
 
 private:
     void key_down(const SDL_KeyboardEvent& k) {
         if (k.repeat) return;  // the emulated keyboard repeats by itself
         SDL_Scancode sc = k.keysym.scancode;
         if (sc == SDL_SCANCODE_F12) { screenshot(); return; }
+        if (sc == SDL_SCANCODE_F5) { restart = true; return; }
         if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (k.keysym.mod & KMOD_ALT)) {
-            screen.toggle_fullscreen();
+            toggle_fullscreen();
             return;
         }
         Make mk = make_code(sc);
@@ -338,21 +467,58 @@ private:
         queue.push({Input::Key, true, mk, 0, 0, 0});
     }
 
-    // Event coordinates are already the picture's: the renderer's logical
-    // size maps them through the letterbox and the scale.
-    void pointer(int x, int y) {
-        int w = screen.width(), h = screen.height();
-        if (w <= 0 || h <= 0) return;
-        bool inside = x >= 0 && y >= 0 && x < w && y < h;
+    // The window manager may move the cursor with the window when it
+    // changes size: the spot under it on the picture is what counts.
+    void toggle_fullscreen() {
+        int wx, wy;
+        if (!settling()) {
+            if (m_ && (SDL_GetMouseFocus() == screen.window() || cursor_in_window(wx, wy)))
+                keep_x_ = m_->mouse.x(), keep_y_ = m_->mouse.y();
+            else
+                keep_x_ = -1;
+        }
+        screen.toggle_fullscreen();
+        if (keep_x_ >= 0) settle_until_ = real_us() + kSettleUs;
+    }
+
+    // The window moved or changed size.
+    void placed() {
+        if (settling()) warp_to(keep_x_, keep_y_);
+        else sync_pointer();
+    }
+
+    bool settling() const { return settle_until_ != 0; }
+
+    void warp_to(int px, int py) {
+        if (!screen.is_open() || screen.width() <= 0) return;
+        int wx, wy;
+        screen.to_window(px, py, wx, wy);
+        SDL_WarpMouseInWindow(screen.window(), wx, wy);
+    }
+
+    // The host cursor in window coordinates, if it is over the window.
+    bool cursor_in_window(int& wx, int& wy) const {
+        int gx, gy, x, y, w, h;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(screen.window(), &x, &y);
+        SDL_GetWindowSize(screen.window(), &w, &h);
+        wx = gx - x, wy = gy - y;
+        return wx >= 0 && wy >= 0 && wx < w && wy < h;
+    }
+
+    void pointer(int wx, int wy) {
+        if (settling()) return;  // the switch moves the cursor, not the reader
+        int x, y;
+        if (screen.width() <= 0 || screen.height() <= 0) return;
+        bool inside = screen.to_picture(wx, wy, x, y);
         SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
-        x = x < 0 ? 0 : x >= w ? w - 1 : x;
-        y = y < 0 ? 0 : y >= h ? h - 1 : y;
         queue.push({Input::Move, false, {}, 0, x, y});
     }
 
     void screenshot() {
         namespace fs = std::filesystem;
-        sim::Picture pic = m_.picture();
+        if (!m_) return;
+        sim::Picture pic = m_->picture();
         if (pic.text_mode) return;
         std::string name;
         for (int i = 1;; ++i) {
@@ -365,44 +531,101 @@ private:
         else std::fprintf(stderr, "%s: %s\n", name_, err.c_str());
     }
 
-    sim::Machine& m_;
+    static constexpr uint64_t kSettleUs = 400000;
+    sim::Machine* m_ = nullptr;
     const char* name_;
     std::bitset<SDL_NUM_SCANCODES> keys_;  // down as far as the program knows
     bool buttons_[3] = {false, false, false};
+    int mx_ = 0, my_ = 0;                  // the driver's pointer before the turn
+    int keep_x_ = -1, keep_y_ = -1;        // held through a fullscreen switch
+    uint64_t settle_until_ = 0;
 };
 
-// Runs the program to its end or until the host switches the PC off;
-// returns the exit status.
-int run(sim::Machine& m, sim::Program& prog, PrinterSink& printer, Front& front, const char* name) {
+// What run_window needs across the program's restarts.
+struct Host {
+    const SessionOptions& opt;
+    const char* name;
+    std::string title;
+    int scale = 1;
+    bool scale_checked = false;
+    PrinterSink printer;
+    ConsoleEcho echo;
+    TerminalKeys term;
+    Front front;
+    explicit Host(const SessionOptions& o, const char* n) : opt(o), name(n), printer(o), front(n) {}
+};
+
+// Opens the window at the program's first graphics mode: SDL and the
+// display are needed only then, so a program in text mode runs on a
+// terminal without either.
+bool open_window(Host& h, const sim::Machine& m) {
+    if (!init_display()) {
+        std::fprintf(stderr, "%s: no display available; run with --headless (see README)\n", h.name);
+        return false;
+    }
+    if (!h.scale_checked) {
+        SDL_Rect r{};
+        bool known = SDL_GetDisplayUsableBounds(0, &r) == 0;
+        std::string msg;
+        window_scale(std::getenv("TVIEWTM_SCALE"), m.mode.width, m.mode.height, known ? r.w : 0,
+                     known ? r.h : 0, h.scale, msg);
+        if (!msg.empty()) std::fprintf(stderr, "%s: %s\n", h.name, msg.c_str());
+        h.scale_checked = true;
+    }
+    std::string err;
+    if (!h.front.screen.open(h.title, m.mode.width, m.mode.height, h.scale, err)) {
+        std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless (see README)\n", h.name,
+                     err.c_str());
+        return false;
+    }
+    return true;
+}
+
+enum class End { Exited, Restart, Off, Failed };
+
+void printer_take(Host& h, sim::Machine& m, SessionResult& printed) {
+    h.printer.take(m.printer.take(), printed);
+    printed.printer.clear();
+}
+
+// Runs the program until it ends, the host switches the PC off, or F5
+// asks for a fresh start.
+End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
     SessionResult printed;
+    Front& front = h.front;
     uint64_t real0 = real_us(), virt0 = m.now();
+    uint64_t asks = m.keyboard.asks();
+    bool had_graphics = false;  // a window kept over F5 waits for the new program's mode
     Seen seen;
-    auto power_off = [&] {
+    auto stop = [&](End how) {
         prog.kill();
-        printer.take(m.printer.take(), printed);
-        if (printer.discard())
-            std::fprintf(stderr, "%s: switched off in the middle of a printout; it was not written\n", name);
-        return 0;
+        printer_take(h, m, printed);
+        if (h.printer.discard())
+            std::fprintf(stderr, "%s: %s in the middle of a printout; it was not written\n", h.name,
+                         how == End::Restart ? "started again" : "switched off");
+        status = how == End::Failed ? 2 : 0;
+        return how;
     };
     for (;;) {
+        front.before_turn();
         bool running = prog.run_until(sim::InputStatus::next_retrace(m.now()));
         front.queue.new_turn();
-        printer.take(m.printer.take(), printed);
-        printed.printer.clear();
-        if (!running) return prog.status();
+        printer_take(h, m, printed);
+        if (!running) {
+            status = prog.status();
+            return End::Exited;
+        }
+        front.after_turn();
 
         // The window exists while the card is in a graphics mode.
+        had_graphics = had_graphics || m.mode.graphics;
         if (m.mode.graphics && !front.screen.is_open()) {
-            std::string err;
-            if (!front.screen.open(name, m.mode.width, m.mode.height, err)) {
-                std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless (see README)\n", name,
-                             err.c_str());
-                power_off();
-                return 2;
-            }
+            h.term.restore();
+            if (!open_window(h, m)) return stop(End::Failed);
+            front.sync_pointer();
             seen.forget();
             real0 = real_us(), virt0 = m.now();  // opening took real time the PC did not see
-        } else if (!m.mode.graphics && front.screen.is_open()) {
+        } else if (!m.mode.graphics && front.screen.is_open() && had_graphics) {
             front.release_all();
             front.screen.close();
         }
@@ -415,21 +638,29 @@ int run(sim::Machine& m, sim::Program& prog, PrinterSink& printer, Front& front,
             }
             front.redraw = false;
         }
+        // A program in text mode asking the BIOS for a key reads the terminal.
+        bool wants_key = !m.mode.graphics && m.keyboard.asks() != asks;
+        asks = m.keyboard.asks();
 
         // Sleep until real time reaches the machine's, waking for input.
         uint64_t due = real0 + (m.now() - virt0);
         for (;;) {
             SDL_Event e;
-            while (SDL_PollEvent(&e))
-                if (!front.handle(e)) return power_off();
+            if (SDL_WasInit(SDL_INIT_VIDEO))
+                while (SDL_PollEvent(&e))
+                    if (!front.handle(e)) return stop(End::Off);
+            if (front.restart) return stop(End::Restart);
+            if (wants_key && !front.screen.is_open()) front.type(h.term.read());
+            front.settle();
             front.queue.deliver(m);
             uint64_t now = real_us();
             if (now >= due) break;
-            uint32_t ms = static_cast<uint32_t>((due - now + 999) / 1000);
+            int ms = static_cast<int>((due - now + 999) / 1000);
             if (!front.screen.is_open()) {
-                SDL_Delay(ms);  // no window: waiting on events would poll
-            } else if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
-                if (!front.handle(e)) return power_off();
+                if (wants_key) h.term.wait(ms);  // no window: waiting on events would poll
+                else SDL_Delay(static_cast<uint32_t>(ms));
+            } else if (SDL_WaitEventTimeout(&e, ms)) {
+                if (!front.handle(e)) return stop(End::Off);
             }
         }
         // Far behind (a slow host, a stopped process): the PC's time slips
@@ -438,49 +669,60 @@ int run(sim::Machine& m, sim::Program& prog, PrinterSink& printer, Front& front,
     }
 }
 
-// A real display: SDL would otherwise settle for its offscreen driver,
-// where a window is never seen. SDL_VIDEODRIVER, when set, is obeyed.
-bool init_display() {
-    if (std::getenv("SDL_VIDEODRIVER")) return SDL_Init(SDL_INIT_VIDEO) == 0;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        std::string d = SDL_GetVideoDriver(i);
-        if (d == "offscreen" || d == "dummy" || d == "evdev") continue;
-        if (d == "wayland" && !std::getenv("WAYLAND_DISPLAY")) continue;  // would only complain
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, d.c_str());
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-int run_window(sim::Machine& m, sim::Program::Entry entry, const SessionOptions& opt) {
+int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOptions& opt) {
     const char* name = opt.args.empty() ? "tviewtm" : opt.args[0].c_str();
+    if (const char* s = std::getenv("TVIEWTM_SCALE")) {
+        int scale;
+        std::string msg;
+        if (!window_scale(s, 1, 1, 0, 0, scale, msg)) {
+            std::fprintf(stderr, "%s: %s\n", name, msg.c_str());
+            return 2;
+        }
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // a window, not a game
-    if (!init_display()) {
-        std::fprintf(stderr, "%s: no display available; run with --headless (see README)\n", name);
-        SDL_Quit();
-        return 2;
-    }
-    int status;
+    int status = 0;
     {
-        PrinterSink printer(opt);
-        if (!printer.ok()) {
+        Host h(opt, name);
+        if (!h.printer.ok()) {
             std::fprintf(stderr, "%s: cannot write %s\n", name, opt.printer_file.c_str());
-            SDL_Quit();
             return 2;
         }
-        if (opt.echo_console)
-            m.on_console = [](const char* s, size_t n) { std::fwrite(s, 1, n, stdout); std::fflush(stdout); };
-        Front front(m, name);
-        sim::Program prog(m, entry, opt.args);
-        status = run(m, prog, printer, front, name);
-        printer.finish();
-        m.on_console = nullptr;
+        // "tviewtm — ARTICLE.TXT": the program and its first argument.
+        h.title = name;
+        if (opt.args.size() > 1) h.title += " \xE2\x80\x94 " + opt.args[1];
+        // F5 starts the program again on a fresh PC with the same drive.
+        std::unique_ptr<sim::Machine> fresh;
+        sim::Machine* m = &first;
+        for (;;) {
+            if (opt.echo_console) m->on_console = [&h](const char* s, size_t n) { h.echo.write(s, n); };
+            h.front.attach(m);
+            h.front.queue.clear();
+            h.front.restart = false;
+            End end;
+            {
+                sim::Program prog(*m, entry, opt.args);
+                h.front.sync_pointer();
+                h.front.queue.deliver(*m);
+                end = run(h, *m, prog, status);
+            }
+            m->on_console = nullptr;
+            h.front.attach(nullptr);
+            if (end != End::Restart) break;
+            auto next = std::make_unique<sim::Machine>(first.video_bios.card());
+            next->drive = first.drive;
+            fresh = std::move(next);
+            m = fresh.get();
+        }
+        h.printer.finish();
+        h.echo.end();
+        h.term.restore();
+        h.front.screen.close();
     }
-    SDL_Quit();
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
     return status;
 }
 

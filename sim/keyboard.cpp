@@ -68,7 +68,10 @@ void Keyboard::bios_irq1() {
     set_bda(kTail, next);
 }
 
-bool Keyboard::has_key() const { return bda(kHead) != bda(kTail); }
+bool Keyboard::has_key() const {
+    ++asks_;
+    return bda(kHead) != bda(kTail);
+}
 
 uint16_t Keyboard::take_key() {
     uint16_t head = bda(kHead);

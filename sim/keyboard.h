@@ -34,6 +34,9 @@ public:
 
     // INT 16h AH=00h/01h over the BDA buffer.
     bool has_key() const;
+    // How often the program has asked the BIOS for a key: a host with a
+    // terminal reads it while a program in text mode asks.
+    uint64_t asks() const { return asks_; }
     uint16_t take_key();
 
 private:
@@ -49,6 +52,7 @@ private:
     uint8_t held_ = 0;        // make code repeating, 0 for none
     bool held_ext_ = false;
     uint64_t next_repeat_ = 0;
+    mutable uint64_t asks_ = 0;
 };
 
 }  // namespace sim
