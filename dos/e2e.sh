@@ -230,8 +230,10 @@ for f in "$REF_DEMO"/demo*.png "$REF_DEMO"/plain/demo*.png; do
 done
 
 # --- DOSBox under Xvfb ---
+# -noreset: else the server resets each time its last client leaves (every
+# xdotool call does) and refuses a client that connects during the reset.
 exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
 PIDS+=($!)
 exec 3>&-
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done

@@ -65,20 +65,57 @@ TEST(DemoBackground, OnlyTheButtonsUseTheFlashColour) {
         }
 }
 
-TEST(DemoBackground, TextColoursReadWellOnTheTextArea) {
+TEST(DemoBackground, TextAreaIsEntryZeroAndTextReadsWellOnIt) {
     tt::Bound b;
     auto px = load_background(b);
-    double brightest_page = 0;
-    for (int i = 0; i < 640 * 401; ++i) brightest_page = std::max(brightest_page, luma(pcxpal, px[i]));
-    EXPECT_LT(brightest_page, 0.2 * luma(pcxpal, 255));
-    // Every colour a ^ code picks, but ^6 (entry 0, what paging clears to).
+    // Rows 0..400 are what a page change clears to entry 0: the picture has
+    // them in entry 0 already, so the first page looks like every other.
+    for (int i = 0; i < 640 * 401; ++i) ASSERT_EQ(px[i], 0) << "at " << i % 640 << "," << i / 640;
+    double page = luma(pcxpal, 0);
+    EXPECT_GT(page, 0.0) << "the page is a dark colour, not black";
+    EXPECT_LT(page, 0.1 * luma(pcxpal, 255));
+    // Every colour a ^ code picks, but ^6 (entry 0 itself).
     for (int i : {1, 2, 3, 11, 40, 43, 234, 250, 251, 252, 253, 254, 255})
-        EXPECT_GT(luma(pcxpal, i), 4 * brightest_page) << "entry " << i;
-    EXPECT_LE(luma(pcxpal, 0), 2.0);
+        EXPECT_GT(luma(pcxpal, i), 4 * page) << "entry " << i;
     // Entry 2 close to the orange the viewer restores after a button flash.
     EXPECT_NEAR(pcxpal[6], 63, 4);
     EXPECT_NEAR(pcxpal[7], 42, 4);
     EXPECT_NEAR(pcxpal[8], 0, 4);
+}
+
+// The demo folder's files, copied where a run may use them.
+void copy_demo(const tt::TempDir& d) {
+    for (const char* name : {"plomvex3.vxg", "plomvex4.vxg", "ARTICLE.TXT"}) {
+        std::ifstream f(kDemoDir + "/" + name, std::ios::binary);
+        d.write(name, std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
+    }
+}
+
+std::string page_key(const char* key) {
+    return std::string("press ") + key + "\nwait 60\nrelease " + key + "\nwait 1500\n";
+}
+
+TEST(DemoStory, FirstPageLooksTheSameAfterPagingForwardAndBack) {
+    tt::TempDir d;
+    copy_demo(d);
+    tt::Run run = tt::run_viewer(d, {"ARTICLE.TXT"},
+                                 "wait 2500\nmouse 300 300\nwait 100\nshot first.png\n" + page_key("pgdn") +
+                                     page_key("pgup") + "shot again.png\n");
+    ASSERT_EQ(run.shots.size(), 2u) << run.result.error;
+    EXPECT_EQ(run.shots[0].dac, run.shots[1].dac);
+    EXPECT_TRUE(run.shots[0].pixels == run.shots[1].pixels);
+    // Text is drawn on the page, not on an empty screen.
+    EXPECT_GT(std::count(run.shots[0].pixels.begin(), run.shots[0].pixels.begin() + 640 * 400, 255), 1000);
+}
+
+TEST(DemoStory, ThirdPageIsTheLastOne) {
+    tt::TempDir d;
+    copy_demo(d);
+    tt::Run run = tt::run_viewer(d, {"ARTICLE.TXT"},
+                                 "wait 2500\nmouse 300 300\n" + page_key("pgdn") + page_key("pgdn") +
+                                     "shot third.png\n" + page_key("pgdn") + "shot still.png\n");
+    ASSERT_EQ(run.shots.size(), 2u) << run.result.error;
+    EXPECT_TRUE(run.shots[0].pixels == run.shots[1].pixels) << "a Page Down on the last page shows another page";
 }
 
 TEST(DemoPointer, IsAnOutlinedArrowWithATransparentSurround) {
@@ -119,7 +156,7 @@ int drawn_columns(const std::string& line, std::set<std::string>& kinds) {
     return columns;
 }
 
-TEST(DemoArticle, FillsThreePagesAndUsesAllMarkup) {
+TEST(DemoArticle, EndsOnAPartlyFilledThirdPageAndUsesAllMarkup) {
     std::ifstream f(TVIEWTM_DEMO_ARTICLE, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
@@ -132,8 +169,10 @@ TEST(DemoArticle, FillsThreePagesAndUsesAllMarkup) {
         EXPECT_LE(line.size(), 90u) << "line " << lines + 1 << " spills into the next slot";
         EXPECT_LE(drawn_columns(line, kinds), 80) << "line " << lines + 1;
     }
+    // Three pages, the last one not full: no Page Down leads onto an empty page.
     EXPECT_GT(lines, 50);
-    EXPECT_LE(lines, 75);
+    EXPECT_LT(lines, 75);
+    EXPECT_NE(lines % 25, 0);
     for (const char* k : {"^0", "^1", "^2", "^3", "^4", "^5", "^6", "^7", "^8", "^9", "^A", "^a", "^^", "^ ",
                           "degree", "raw on", "raw off", "literal code"})
         EXPECT_EQ(kinds.count(k), 1u) << k;

@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
       libsdl2-dev libsdl2-image-dev console-data console-setup-linux)
 if [[ "${1:-}" == "--tests" ]]; then
-  pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth openbox)
+  pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth openbox x11-utils)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -24,7 +24,7 @@ constexpr int kTextBottom = 400;  // rows 0..400 are wiped to entry 0 on paging
 // for text; entry 2 is the button colour the viewer flashes, so nothing but
 // the buttons may use it.
 enum : uint8_t {
-    kBlack = 0,
+    kPage = 0,       // the text area, ^6, what paging clears to
     kFlash = 2,
     kPtrOutline = 4,
     kPtrBody = 5,
@@ -33,8 +33,6 @@ enum : uint8_t {
     kInk = 8,        // logo outline
     kAccent = 9,     // thin teal line along the panel's top
     kAccentDim = 10,
-    kTextRamp = 12,  // 12..39: the text area's dark backdrop
-    kTextRampN = 28,
     kPanelRamp = 48,  // 48..111: brushed metal
     kPanelRampN = 64,
     kWellRamp = 112,  // 112..127: recesses round the buttons
@@ -84,7 +82,7 @@ Palette make_palette() {
     p.ramp(0, 256, {{0, 0, 0}, {200, 200, 200}});
 
     // Text colours on the dark page.
-    p.set(0, {0, 0, 0});            // ^6, and what paging clears to
+    p.set(kPage, {10, 8, 34});      // ^6, the page's deep blue, what paging clears to
     p.set(1, {128, 168, 252});      // ^7 cornflower
     p.set(2, {252, 168, 0});        // ^8 and the buttons
     p.set(3, {104, 232, 184});      // ^9 mint
@@ -113,7 +111,6 @@ Palette make_palette() {
     p.set(kInk, {8, 4, 20});
     p.set(kAccent, {64, 220, 228});
     p.set(kAccentDim, {24, 104, 120});
-    p.ramp(kTextRamp, kTextRampN, {{2, 2, 10}, {14, 12, 40}, {36, 22, 68}});
     p.ramp(kPanelRamp, kPanelRampN, {{20, 20, 40}, {52, 54, 88}, {100, 104, 144}, {150, 156, 192}});
     p.ramp(kWellRamp, kWellRampN, {{4, 4, 12}, {28, 28, 52}, {120, 124, 168}});
     p.ramp(kCopper, kCopperN,
@@ -207,18 +204,9 @@ uint8_t dither(double t, int x, int y, int first, int n) {
     return static_cast<uint8_t>(first + std::clamp(k, 0, n - 1));
 }
 
-// The page: dark violet, lighter towards the middle and the panel, with a
-// fine diagonal weave like a monitor's mask.
-void draw_text_area(Canvas& c) {
-    for (int y = 0; y <= kTextBottom; ++y)
-        for (int x = 0; x < kW; ++x) {
-            double dx = (x - 320.0) / 360.0, dy = (y - 230.0) / 260.0;
-            double t = 0.30 + 0.30 * (y / 400.0);
-            t *= 1.0 - 0.55 * (dx * dx + dy * dy);
-            if ((x + y) % 8 == 0 || (x - y + 800) % 8 == 0) t += 0.07;
-            c.put(x, y, dither(t, x, y, kTextRamp, kTextRampN));
-        }
-}
+// The page: one flat colour, palette entry 0, which is what every page
+// change clears rows 0..400 to; so the first page looks like all the others.
+void draw_text_area(Canvas& c) { c.fill(0, 0, kW - 1, kTextBottom, kPage); }
 
 struct Rect {
     int x0, y0, x1, y1;  // inclusive
@@ -333,7 +321,7 @@ void draw_logo(Canvas& c) {
 }
 
 pcx::Image background(const Palette& pal) {
-    Canvas c(kW, kH, kBlack);
+    Canvas c(kW, kH, kPage);
     draw_text_area(c);
     draw_panel(c);
     draw_logo(c);

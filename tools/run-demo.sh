@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+# Only what the demo needs: the viewer and its pictures and article.
+cmake --build build -j"$(nproc)" --target tviewtm demo_assets
 cd build/demo
 exec ../tviewtm ARTICLE.TXT
