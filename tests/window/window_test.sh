@@ -2,6 +2,11 @@
 # The real window under Xvfb against a headless run of the same input: after
 # paging forward and printing, the window shows exactly the headless
 # screenshot, the printout is the same, and Escape ends the program with 0.
+# Then, under a window manager (openbox): the wheel pages, the PC's pointer
+# follows the host cursor at once when the window grows under it, stays on
+# its spot of the picture through fullscreen and back, F5 starts the program
+# again on the changed article, and the host cursor follows the pointer the
+# program sets.
 #   tests/window/window_test.sh [BUILD_DIR | TVIEWTM]   (default: build-win)
 # Exits 0 when it passes, and also when Xvfb, xdotool or ImageMagick are
 # missing (it says so); 1 on failure.
@@ -26,8 +31,10 @@ bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 tmp=$(mktemp -d /tmp/tviewtm-window-XXXXXX)
 xvfb_pid=""
 view_pid=""
+wm_pid=""
 cleanup() {
     [ -n "$view_pid" ] && kill "$view_pid" 2> /dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
     wait 2> /dev/null
     rm -rf "$tmp"
@@ -35,7 +42,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "window_test: FAILED: $*"
-    for f in "$tmp"/win/err.txt "$tmp"/head/err.txt; do [ -s "$f" ] && sed 's/^/  | /' "$f"; done
+    for f in "$tmp"/win/err.txt "$tmp"/head/err.txt "$tmp"/wm/err.txt; do [ -s "$f" ] && sed 's/^/  | /' "$f"; done
     exit 1
 }
 
@@ -46,7 +53,7 @@ mkdir "$tmp/win" "$tmp/head"
 "$tmp/mkfixture" "$tmp/win" && "$tmp/mkfixture" "$tmp/head" || fail "cannot write the fixture"
 
 # An X server of our own on a free display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$tmp/display" 2> "$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$tmp/display" 2> "$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start"
@@ -58,7 +65,7 @@ TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
 view_pid=$!
 id=""
 for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name '^tviewtm$' 2> /dev/null | head -1)
+    id=$(xdotool search --onlyvisible --name '^tviewtm' 2> /dev/null | head -1)
     [ -n "$id" ] && break
     sleep 0.1
 done
@@ -120,4 +127,131 @@ fi
 [ -s "$tmp/win/printout-001.prn" ] || fail "the window's click printed nothing"
 cmp -s "$tmp/win/printout-001.prn" "$tmp/head/printout-001.prn" || fail "the printouts differ"
 [ -e "$tmp/win/printout-002.prn" ] && fail "more than one printout"
+echo "window_test: window and headless run agree"
+
+# --- under a window manager ---
+if ! command -v openbox > /dev/null || ! command -v xwininfo > /dev/null; then
+    echo "window_test: passed (the part under a window manager SKIPPED: openbox or xwininfo is missing)"
+    exit 0
+fi
+openbox > "$tmp/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break; sleep 0.1; done
+sleep 0.5
+mkdir "$tmp/wm" "$tmp/wmhead"
+"$tmp/mkfixture" "$tmp/wm" && "$tmp/mkfixture" "$tmp/wmhead" || fail "cannot write the fixture"
+
+# The client area's place on the screen and its size: X Y W H.
+client() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                             /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
+}
+mouse_at() { xdotool getmouselocation | sed 's/x:\([0-9-]*\) y:\([0-9-]*\).*/\1 \2/'; }
+# The picture inside a capture of the client area at 1x: centred.
+crop() { convert "$1" -crop "640x480+$((($2 - 640) / 2))+$((($3 - 480) / 2))" +repage "$4"; }
+same() { # same NAME WINDOW.png HEADLESS.png
+    local ae
+    ae=$(compare -metric AE "$3" "$2" null: 2>&1)
+    if [ "$ae" != "0" ]; then
+        cp "$2" "/tmp/window_test-$1-window.png"
+        cp "$3" "/tmp/window_test-$1-headless.png"
+        fail "$1: window and headless picture differ in $ae pixels (kept in /tmp/window_test-$1-*.png)"
+    fi
+}
+
+cd "$tmp/wm"
+TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
+view_pid=$!
+id=""
+for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name '^tviewtm' 2> /dev/null | head -1)
+    [ -n "$id" ] && break
+    sleep 0.1
+done
+[ -n "$id" ] || fail "no window appeared under the window manager"
+title=$(xdotool getwindowname "$id")
+[ "$title" = "tviewtm — article.txt" ] || fail "window title is '$title'"
+sleep 2.5                                   # fade in
+read -r ox oy _ _ <<< "$(client "$id")"
+xdotool windowfocus "$id" 2> /dev/null
+xdotool mousemove $((ox + 300)) $((oy + 200))
+sleep 0.3
+xdotool click 5                             # a wheel notch down: Page Down
+sleep 1.5
+
+# The cursor below the picture; the window grows under it. The PC's pointer
+# must take the cursor's new place on the picture without a move.
+xdotool mousemove $((ox + 150)) $((oy + 500))
+sleep 0.3
+xdotool windowsize "$id" 800 600
+sleep 1
+read -r ox oy cw ch <<< "$(client "$id")"
+read -r cx cy <<< "$(mouse_at)"
+px=$((cx - ox - (cw - 640) / 2))
+py=$((cy - oy - (ch - 480) / 2))
+[ "$px" -ge 13 ] && [ "$px" -le 135 ] && [ "$py" -ge 420 ] && [ "$py" -le 456 ] ||
+    fail "after the resize the cursor is at picture ($px, $py), not over the print button (window ${cw}x${ch})"
+import -window "$id" "$tmp/grown.png" || fail "cannot capture the window"
+crop "$tmp/grown.png" "$cw" "$ch" "$tmp/a.png"
+
+# Fullscreen and back with the cursor still: a click in fullscreen lands on
+# the print button, and the pointer is where it was.
+xdotool key alt+Return
+sleep 1.5
+xdotool click 1
+sleep 2
+xdotool key alt+Return
+sleep 1.5
+read -r ox oy cw ch <<< "$(client "$id")"
+import -window "$id" "$tmp/back.png" || fail "cannot capture the window"
+crop "$tmp/back.png" "$cw" "$ch" "$tmp/b.png"
+[ -s printout-001.prn ] || fail "the click in fullscreen did not print"
+
+# F5 with a changed article: the program starts again and reads it; its
+# mouse reset and position (0, 0) take the host cursor along.
+printf '^2A new first line.\n^3And a second one.\n' > article.txt
+xdotool key F5
+sleep 3
+read -r ox oy cw ch <<< "$(client "$id")"
+read -r cx cy <<< "$(mouse_at)"
+[ "$cx" = $((ox + (cw - 640) / 2)) ] && [ "$cy" = $((oy + (ch - 480) / 2)) ] ||
+    fail "after F5 the host cursor is at ($cx, $cy), not on the pointer at the picture's corner"
+import -window "$id" "$tmp/again.png" || fail "cannot capture the window"
+crop "$tmp/again.png" "$cw" "$ch" "$tmp/c.png"
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$view_pid" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$view_pid" 2> /dev/null && fail "the program did not end after Escape"
+wait "$view_pid"
+status=$?
+view_pid=""
+[ "$status" = 0 ] || fail "exit status $status after Escape under the window manager"
+
+cd "$tmp/wmhead"
+cat > script.txt << END
+wait 2000
+mouse 300 200
+wait 300
+press pgdn
+wait 50
+release pgdn
+wait 1500
+mouse $px $py
+wait 700
+shot a.png
+button left down
+wait 50
+button left up
+wait 2000
+shot b.png
+END
+"$bin" --headless --script script.txt article.txt > out.txt 2> err.txt
+[ $? = 3 ] || fail "the headless run did not run on as expected"
+printf '^2A new first line.\n^3And a second one.\n' > new.txt
+printf 'wait 2500\nshot c.png\npress esc\nwait 50\nrelease esc\nwait 3000\n' > again.txt
+"$bin" --headless --script again.txt new.txt > out.txt 2> err.txt || fail "the headless run of the new article failed"
+same resize "$tmp/a.png" a.png
+same fullscreen "$tmp/b.png" b.png
+same restart "$tmp/c.png" c.png
+cmp -s "$tmp/wm/printout-001.prn" printout-001.prn || fail "the printouts under the window manager differ"
+[ -e "$tmp/wm/printout-002.prn" ] && fail "more than one printout under the window manager"
 echo "window_test: passed"
