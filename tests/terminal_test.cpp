@@ -185,6 +185,15 @@ TEST(MachineOptions, DashHIsHelp) {
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }
 
+TEST(MachineOptions, ABadWindowScaleIsAnErrorNamingIt) {
+    tt::TempDir d;
+    std::string out;
+    int status = tt::run_process("cd " + d.path + " && TVIEWTM_SCALE=two " TVIEWTM_BIN " T.TXT 2>&1", out);
+    if (out.find("has no window") != std::string::npos) GTEST_SKIP() << "a build without a window";
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(out.find("TVIEWTM_SCALE='two' is not a positive whole number"), std::string::npos) << out;
+}
+
 TEST(Script, ShotPathMayBeQuoted) {
     struct Case {
         const char* line;
