@@ -39,6 +39,10 @@ std::vector<std::pair<std::string, Bytes>> texts() {
     out.push_back({"allbytes", all});
     out.push_back({"nuls", Bytes(400, 0)});
     out.push_back({"nolf", bytes("erste\nletzte ohne Zeilenende")});
+    out.push_back({"longtail", bytes("erste\n" + std::string(95, 'Z'))});
+    std::string full;
+    for (int i = 0; i < 599; ++i) full += std::to_string(i) + "\n";
+    out.push_back({"fulltail", bytes(full + std::string(200, 'y'))});
     return out;
 }
 

@@ -100,7 +100,9 @@ TEST(BadFiles, EmptyTextShowsThePictureAndPrintsOnlyTheBox) {
 }
 
 // Text that never ends: reading stops with the 600 slots full, the viewer
-// shows the first page, prints 600 lines and quits on Esc.
+// shows the first page, prints and quits on Esc. A FIFO of short lines
+// gives 600 lines; /dev/zero never sends a line feed, so its NULs fill the
+// slots but form no line: no text, and a printout of the box alone.
 TEST(BadFiles, EndlessTextStopsWhenTheLineTableIsFull) {
     struct Case { const char* what; bool fifo; } cases[] = {{"/dev/zero", false}, {"a FIFO", true}};
     for (const auto& c : cases) {
@@ -143,8 +145,8 @@ TEST(BadFiles, EndlessTextStopsWhenTheLineTableIsFull) {
         ASSERT_EQ(run.shots.size(), 1u) << c.what;
         EXPECT_FALSE(run.mode.graphics);
         std::vector<model::Line> slots;
-        for (int i = 0; i < 600; ++i) {
-            std::string s = c.fifo ? "Zeile " + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i) : "";
+        for (int i = 0; c.fifo && i < 600; ++i) {
+            std::string s = "Zeile " + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i);
             slots.emplace_back(s.begin(), s.end());
         }
         std::vector<uint8_t> want = tt::background_image().pixels;

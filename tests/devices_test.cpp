@@ -98,12 +98,14 @@ TEST(Printer, HandshakeStrobesEachByteAndWaitsWhileBusy) {
 struct Screen : tt::Bound {
     Screen() {
         initVESAgrph(640, 480);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) m.vram.bytes()[y * 640 + x] = static_cast<uint8_t>(x ^ y);
-        snapshot = m.vram.bytes();
+        // The whole video memory, the rows below the picture too.
+        auto& v = m.vram.bytes();
+        for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<uint8_t>((i % 640) ^ (i / 640));
+        snapshot = v;
     }
     std::vector<uint8_t> snapshot;
     uint8_t at(int x, int y) const { return m.vram.bytes()[static_cast<size_t>(y) * 640 + x]; }
+    uint8_t before(int x, int y) const { return snapshot[static_cast<size_t>(y) * 640 + x]; }
 };
 
 TEST(Sprites, GetWalksRowsOfWPlusOne) {
@@ -117,6 +119,41 @@ TEST(Sprites, GetWalksRowsOfWPlusOne) {
     uint8_t part[15];
     getsprt(part, 10, 10, 9, 14);
     EXPECT_EQ(part[14], s.at(14, 11));
+}
+
+// The toolkit's blocks do not clip: the pixel routines get the positions as
+// they are, so column 640 of row y is (0, y + 1) and rows from 480 on lie in
+// video memory below the picture.
+TEST(Sprites, BlocksAreNotClippedAtTheEdges) {
+    struct Case { const char* what; int16_t x, y; } cases[] = {
+        {"across the right edge", 635, 10},
+        {"across the bottom edge", 300, 470},
+        {"across both", 635, 470},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        uint8_t got[200];
+        getsprt(got, c.x, c.y, 9, 199);
+        uint8_t img[200];
+        for (int i = 0; i < 200; ++i) img[i] = static_cast<uint8_t>(i % 2 ? 0 : 100 + i % 50);
+        showsprt(img, c.x, c.y, 9, 199, 0);
+        for (int i = 0; i < 200; ++i) {
+            int off = (c.y + i / 10) * 640 + c.x + i % 10;  // one linear offset per byte
+            int x = off % 640, y = off / 640;
+            EXPECT_EQ(got[i], s.before(x, y)) << c.what << ": byte " << i;
+            EXPECT_EQ(s.at(x, y), img[i] ? img[i] : s.before(x, y)) << c.what << ": byte " << i;
+        }
+    }
+    // The example: x = 635, width 10, bytes 5..9 of row 0 land at
+    // (0..4, y + 1).
+    Screen s;
+    uint8_t row[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    showsprt(row, 635, 20, 9, 9, 1000);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(s.at(635 + k, 20), row[k]);
+        EXPECT_EQ(s.at(k, 21), row[5 + k]);
+    }
+    EXPECT_EQ(s.at(5, 21), s.before(5, 21));
 }
 
 TEST(Sprites, TransparencyIsASignedByteComparison) {
@@ -143,17 +180,23 @@ TEST(Sprites, PointerMovesLeaveNoTraceEvenAtTheLimits) {
         s.m.mouse.move_to(p.first, p.second);
         mousestatus();
         showmouseVESA(img, save);
+        // Drawn on the screen only: nothing at the left edge of the next
+        // scan lines, nothing below the picture.
+        for (size_t i = 0; i < s.snapshot.size(); ++i) {
+            int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
+            bool under = x >= p.first + 5 && x < p.first + 10 && y >= p.second && y < p.second + 20 && y < 480;
+            ASSERT_EQ(s.m.vram.bytes()[i], under ? 0xEE : s.snapshot[i]) << p.first << "," << p.second << ": " << x << "," << y;
+        }
     }
     s.m.mouse.move_to(320, 240);
     mousestatus();
     showmouseVESA(img, save);
     // Only the pointer at (320, 240) differs from the screen before.
-    for (int y = 0; y < 482; ++y)
-        for (int x = 0; x < 640; ++x) {
-            bool under = x >= 325 && x < 330 && y >= 240 && y < 260;
-            size_t i = static_cast<size_t>(y) * 640 + x;
-            ASSERT_EQ(s.m.vram.bytes()[i], under ? 0xEE : s.snapshot[i]) << x << "," << y;
-        }
+    for (size_t i = 0; i < s.snapshot.size(); ++i) {
+        int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
+        bool under = x >= 325 && x < 330 && y >= 240 && y < 260;
+        ASSERT_EQ(s.m.vram.bytes()[i], under ? 0xEE : s.snapshot[i]) << x << "," << y;
+    }
 }
 
 }  // namespace

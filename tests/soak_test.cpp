@@ -81,7 +81,7 @@ public:
             if (chance(1) && !s.empty()) s[below(static_cast<int>(s.size()))] = '\0';
             out += s + "\n";
         }
-        if (chance(10)) out += "ohne Zeilenende";
+        if (chance(10)) out += chance(50) ? std::string("ohne Zeilenende") : std::string(between(85, 200), 'Z');
         if (chance(3) && !out.empty()) out.insert(out.begin() + below(static_cast<int>(out.size())), '\x1A');
         return out;
     }

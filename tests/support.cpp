@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "sim/font_rom.h"
+#include "tools/fixtures.h"
 
 namespace tt {
 
@@ -33,42 +34,15 @@ std::string TempDir::write(const std::string& name, const std::vector<uint8_t>& 
     return write(name, std::string(bytes.begin(), bytes.end()));
 }
 
-namespace {
-std::vector<uint8_t> fixture_palette8() {
-    std::vector<uint8_t> p(768);
-    for (int i = 0; i < 256; ++i) {
-        p[3 * i] = static_cast<uint8_t>((i / 4) * 4);
-        p[3 * i + 1] = static_cast<uint8_t>(((i * 3) / 4 % 64) * 4);
-        p[3 * i + 2] = static_cast<uint8_t>((63 - i / 4) * 4);
-    }
-    return p;
-}
-}  // namespace
-
 std::vector<uint8_t> fixture_palette6() {
-    auto p = fixture_palette8();
+    auto p = fixtures::palette();
     for (auto& v : p) v = static_cast<uint8_t>(v >> 2);
     return p;
 }
 
-pcx::Image pointer_image() {
-    pcx::Image img{10, 20, std::vector<uint8_t>(200, 0), fixture_palette8()};
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 10; ++x)
-            if (x <= y / 2) img.pixels[y * 10 + x] = (x == 0 || x == y / 2) ? 7 : 15;
-    return img;
-}
-
-pcx::Image background_image() {
-    pcx::Image img{640, 480, std::vector<uint8_t>(640 * 480, 1), fixture_palette8()};
-    for (int i = 400 * 640; i < 480 * 640; ++i) img.pixels[i] = 9;
-    return img;
-}
-
-void write_pictures(const TempDir& dir) {
-    pcx::write_file(dir.path + "/plomvex3.vxg", pointer_image());
-    pcx::write_file(dir.path + "/plomvex4.vxg", background_image());
-}
+pcx::Image pointer_image() { return fixtures::pointer(); }
+pcx::Image background_image() { return fixtures::background(); }
+void write_pictures(const TempDir& dir) { fixtures::write_pictures(dir.path); }
 
 Run run_viewer(const TempDir& dir, const std::vector<std::string>& args, const std::string& script,
                const std::function<void(sim::Machine&)>& setup, sim::Card card,

@@ -32,9 +32,9 @@ struct TempDir {
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const;
 };
 
-// The fixture pictures: a 10 x 20 pointer (colour 0 transparent, body 15,
-// outline 7) and a 640 x 480 background of colour 1 with rows 400..479 in
-// colour 9; palette entry i is (i/4, (i*3)/4 % 64, 63 - i/4) * 4.
+// The fixture pictures of tools/fixtures.h (the test set): a 10 x 20
+// pointer (colour 0 transparent, body 15, outline 7) and a 640 x 480
+// background of colour 1 with rows 400..479 in colour 9.
 pcx::Image pointer_image();
 pcx::Image background_image();
 std::vector<uint8_t> fixture_palette6();  // that palette as the DAC holds it

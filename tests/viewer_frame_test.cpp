@@ -91,6 +91,10 @@ TEST(ViewerText, LinesAsStoredInTheTable) {
         {"FFh is a character", "a\xFF" "b\n", 0, {"a\xFF" "b"}},
         {"NUL inside", std::string("a\0b\n", 4), 0, {"a"}},
         {"lone CR dropped", "a\rb\n", 0, {"ab"}},
+        // A tail without a line feed is no line, however many slots it spans.
+        {"200-byte tail alone", std::string(200, 'X'), -1, {}},
+        {"95-byte tail", "A\n" + std::string(95, 'Z'), 0, {"A"}},
+        {"90-byte tail", "A\n" + std::string(90, 'Z'), 0, {"A"}},
     };
     for (const auto& c : cases) {
         tt::Bound b;
@@ -113,10 +117,16 @@ TEST(ViewerText, TheTableNeverOverflows) {
     std::string longline = std::string(200, 'x') + "\nend\n";
     std::string toomany;
     for (int i = 0; i < 700; ++i) toomany += std::to_string(i) + "\n";
+    std::string almost;
+    for (int i = 0; i < 599; ++i) almost += std::to_string(i) + "\n";
     struct Case { std::string bytes; int16_t lastline; int probe; std::string probe_text; } cases[] = {
         {full, 599, 599, std::string(90, 'a' + 599 % 26)},
         {longline, 3, 2, std::string(20, 'x')},  // 90 + 90 + 20 bytes, then "end"
         {toomany, 599, 599, "599"},
+        // One slot left: a line of 91 bytes does not fit whole, ended or not.
+        {almost + std::string(91, 'y') + "\n", 598, 598, "598"},
+        {almost + std::string(200, 'y'), 598, 598, "598"},
+        {almost + std::string(90, 'y') + "\n", 599, 599, std::string(90, 'y')},
     };
     for (const auto& c : cases) {
         PcFile* f = pc_fopen(d.write("t.txt", c.bytes).c_str(), "r");
@@ -124,6 +134,46 @@ TEST(ViewerText, TheTableNeverOverflows) {
         pc_fclose(f);
         EXPECT_EQ(lastline, c.lastline);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(textlines[c.probe])), c.probe_text);
+    }
+}
+
+// The whole viewer on texts whose last bytes have no line feed: the first
+// page shows only the lines, and the printout holds only them.
+TEST(ViewerText, ATailWithoutLineFeedIsNeitherShownNorPrinted) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string printed;  // after the box and its blank line
+        size_t printout_bytes;
+    } cases[] = {
+        {"200 bytes, no line feed", std::string(200, 'X'), "", 483},
+        {"a line, then 95 bytes", "A\n" + std::string(95, 'Z'), "A\n\r", 486},
+        {"a line, then 90 bytes", "A\n" + std::string(90, 'Z'), "A\n\r", 486},
+    };
+    const std::string script =
+        "wait 1500\nmouse 300 440\nwait 20\nshot page.png\npress p\nwait 100\nrelease p\nwait 500\n"
+        "press esc\nwait 50\nrelease esc\nwait 2000\n";
+    for (const auto& c : cases) {
+        tt::TempDir d;
+        tt::write_pictures(d);
+        d.write("T.TXT", c.bytes);
+        auto run = tt::run_viewer(d, {"T.TXT"}, script);
+        ASSERT_EQ(run.result.status, 0) << c.what;
+        ASSERT_EQ(run.shots.size(), 1u) << c.what;
+        std::string out(run.result.printer.begin(), run.result.printer.end());
+        EXPECT_EQ(out.size(), c.printout_bytes) << c.what;
+        ASSERT_GE(out.size(), 483u) << c.what;
+        EXPECT_EQ(out.substr(482), c.printed + "\x0C") << c.what;
+        // The text area shows the background, but for the first line's "A".
+        auto under = background_pixels();
+        bool a = !c.printed.empty();
+        if (a) {
+            EXPECT_TRUE(tt::cell_shows(run.shots[0], 0, 0, 'A', 255, under)) << c.what;
+        }
+        for (int row = 0; row < 25; ++row)
+            for (int col = (row == 0 && a) ? 1 : 0; col < 80; ++col)
+                ASSERT_TRUE(tt::cell_shows(run.shots[0], col, row, ' ', 255, under))
+                    << c.what << ": row " << row << " col " << col;
     }
 }
 

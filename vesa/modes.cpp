@@ -12,10 +12,6 @@ char mystr[256];
 
 namespace {
 
-uint16_t word_at(const uint8_t* b, int off) {
-    return static_cast<uint16_t>(b[off] | b[off + 1] << 8);
-}
-
 PcRegs vbe_call(uint16_t ax) {
     PcRegs r{};
     r.ax = ax;

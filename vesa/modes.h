@@ -12,6 +12,11 @@ extern uint8_t VbeInfoBlock[256];
 extern uint8_t ModeInfoBlock[256];
 extern char mystr[256];
 
+// A 16-bit little-endian field of a VBE information block.
+inline uint16_t word_at(const uint8_t* b, int off) {
+    return static_cast<uint16_t>(b[off] | b[off + 1] << 8);
+}
+
 int16_t getVbeInfo(void);
 int16_t getModeInfo(uint16_t mode);
 void setVBEMode(uint16_t mode);

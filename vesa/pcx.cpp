@@ -19,6 +19,31 @@ struct Source {
     }
 };
 
+// The run-length code, one step at a time, shared by both loaders: a byte
+// C1h..FFh is a count (1..63) for the byte after it, whatever that byte is,
+// and stands for no pixel itself; C0h counts zero, so the byte after it is
+// a code again. Any other byte is one pixel of its own colour. Returns the
+// pixels of the step, with their colour in `v`.
+struct Codes {
+    Source& s;
+    uint8_t run;
+    uint8_t step(uint8_t& v) {
+        if (run > 0) {
+            uint8_t times = run;
+            run = 0;
+            v = s.next();
+            return times;
+        }
+        uint8_t b = s.next();
+        if ((b & 0xC0) == 0xC0) {
+            run = b & 0x3F;
+            return 0;
+        }
+        v = b;
+        return 1;
+    }
+};
+
 struct Header {
     uint16_t w, h;  // width and height minus one
     uint32_t count; // pixels in the picture
@@ -119,20 +144,15 @@ void loadpcxVESA(const char* name, uint8_t paltype, int16_t x0, int16_t y0) {
     // Once the file has ended, the rest of the picture is colour 255 in
     // runs of 63 (the last one may run past the picture's end); it is drawn
     // only as far as video memory reaches.
-    int32_t mem_end = static_cast<int32_t>(VbeInfoBlock[18] | VbeInfoBlock[19] << 8) << 16;
+    int32_t mem_end = static_cast<int32_t>(word_at(VbeInfoBlock, 18)) << 16;
     if (mem_end <= 0) mem_end = 0x7FFFFFFF;
-    uint8_t run = 0;
+    Codes codes{s, 0};
     uint16_t column = 0, row = 0;
     uint32_t n = 0;
     do {
-        uint8_t v, times;
-        if (run > 0) { v = s.next(); times = run; run = 0; }
-        else {
-            uint8_t b = s.next();
-            if ((b & 0xC0) == 0xC0) { run = b & 0x3F; continue; }
-            v = b;
-            times = 1;
-        }
+        uint8_t v = 0;
+        uint8_t times = codes.step(v);
+        if (times == 0) continue;  // a count: its pixels come with the next byte
         for (uint8_t k = 0; k < times; ++k) {
             psetVESA(static_cast<int16_t>(x0 + column), static_cast<int16_t>(y0 + row), v);
             ++n;
@@ -164,17 +184,11 @@ void loadpcxsprt(const char* name, uint8_t* buffer, uint16_t size) {
     Source s{f, false};
     Header hd = read_header(s);
     uint32_t stop = hd.count < size ? hd.count : size;
-    uint8_t run = 0;
+    Codes codes{s, 0};
     uint32_t n = 0;
     do {
-        uint8_t v, times;
-        if (run > 0) { v = s.next(); times = run; run = 0; }
-        else {
-            uint8_t b = s.next();
-            if ((b & 0xC0) == 0xC0) { run = b & 0x3F; continue; }
-            v = b;
-            times = 1;
-        }
+        uint8_t v = 0;
+        uint8_t times = codes.step(v);
         for (uint8_t k = 0; k < times; ++k, ++n)
             if (n < size) buffer[n] = v;
     } while (n < stop);

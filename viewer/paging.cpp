@@ -26,7 +26,7 @@ void redraw(uint16_t k) {
 void resave_under_pointer(void) {
     uint8_t keep[200];
     for (int i = 0; i < 200; ++i) keep[i] = saveunder[i];
-    getsprt(saveunder, static_cast<int16_t>(mousexpos), static_cast<int16_t>(mouseypos), 9, 199);
+    getpointersprt(saveunder, static_cast<int16_t>(mousexpos), static_cast<int16_t>(mouseypos));
     for (int r = 0; r < 20; ++r)
         if (mouseypos + r > 400)
             for (int c = 0; c < 10; ++c) saveunder[r * 10 + c] = keep[r * 10 + c];

@@ -17,17 +17,21 @@ uint8_t pointerimg[200];
 uint8_t saveunder[200];
 
 // A line longer than the 90 bytes a slot holds goes on in the next slot, so
-// no text is lost; once all 600 slots are full, reading stops (a text that
-// never ends, such as a device, is read no further).
+// no text is lost. Only a line feed makes a line: bytes after the last one
+// may have filled slots of their own, but lastline stops before them. Once
+// all 600 slots are full, reading stops (a text that never ends, such as a
+// device, is read no further); a line still unfinished there has met no
+// line feed and does not count.
 void readtext(PcFile* f) {
-    uint16_t index = 0;
+    uint16_t index = 0;  // slot receiving the next byte
+    uint16_t lines = 0;  // slots of the lines ended by a line feed
     uint8_t column = 0;
     while (index < kMaxLines) {
         int c = pc_fgetc(f);
         if (c == PC_EOF) break;
         if (c == '\n') {
             textlines[index][column] = 0;
-            ++index;
+            lines = ++index;
             column = 0;
             continue;
         }
@@ -38,7 +42,7 @@ void readtext(PcFile* f) {
         }
         textlines[index][column++] = static_cast<uint8_t>(c);
     }
-    lastline = static_cast<int16_t>(index - 1);
+    lastline = static_cast<int16_t>(lines - 1);
 }
 
 void tviewtm(const char* name) {

@@ -2,6 +2,7 @@
 // its documented behaviour; the soak test and the text fuzz target compare
 // the program against it.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,27 +17,35 @@ constexpr size_t kSlots = 600, kSlotBytes = 90;
 
 using Line = std::vector<uint8_t>;  // a slot's bytes, without its NUL
 
-// The line table the reader fills: DOS text mode (CR dropped, 1Ah ends the
-// text), LF ends a slot, a 91st byte goes on in the next slot, reading
-// stops with the table full, and a last line without LF is not counted.
+// The line table the reader fills, by the documented rules. The text is
+// read in DOS text mode: CR is dropped, 1Ah ends it. A line is the bytes
+// before a line feed; the bytes after the last line feed never form one,
+// however many there are. A line takes one slot per 90 bytes (an empty
+// line one slot). The table has 600 slots: a line that does not fit whole,
+// and every line after it, is left out.
 inline std::vector<Line> read_slots(const uint8_t* d, size_t n) {
-    std::vector<Line> slots;
+    std::vector<Line> lines;
     Line cur;
-    for (size_t i = 0; i < n && slots.size() < kSlots; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         uint8_t c = d[i];
         if (c == '\r') continue;
         if (c == 0x1A) break;
         if (c == '\n') {
-            slots.push_back(cur);
+            lines.push_back(cur);
             cur.clear();
-            continue;
+        } else {
+            cur.push_back(c);
         }
-        if (cur.size() == kSlotBytes) {
-            slots.push_back(cur);
-            cur.clear();
-            if (slots.size() == kSlots) break;
+    }
+    std::vector<Line> slots;
+    for (const Line& l : lines) {
+        size_t need = l.empty() ? 1 : (l.size() + kSlotBytes - 1) / kSlotBytes;
+        if (slots.size() + need > kSlots) break;
+        for (size_t k = 0; k < need; ++k) {
+            size_t from = k * kSlotBytes, to = std::min(l.size(), from + kSlotBytes);
+            slots.emplace_back(l.begin() + static_cast<std::ptrdiff_t>(from),
+                               l.begin() + static_cast<std::ptrdiff_t>(to));
         }
-        cur.push_back(c);
     }
     return slots;
 }
