@@ -467,11 +467,6 @@ int run_window(sim::Machine& m, sim::Program::Entry entry, const SessionOptions&
     int status;
     {
         PrinterSink printer(opt);
-        if (!printer.ok()) {
-            std::fprintf(stderr, "%s: cannot write %s\n", name, opt.printer_file.c_str());
-            SDL_Quit();
-            return 2;
-        }
         if (opt.echo_console)
             m.on_console = [](const char* s, size_t n) { std::fwrite(s, 1, n, stdout); std::fflush(stdout); };
         Front front(m, name);
