@@ -104,7 +104,7 @@ void PrinterSink::rewrite_capture() {
         std::fprintf(stderr, "%s: cannot write %s (%s)\n", program_.c_str(), fallback_.c_str(), err.c_str());
         return;
     }
-    fallback_ = save(capture_, format_, all_, "the printer's output");
+    fallback_ = save(capture_, format_, all_, "the printer's output is");
     if (fallback_ == capture_) fallback_.clear();
 }
 
@@ -116,7 +116,7 @@ void PrinterSink::write_job() {
         std::error_code ec;
         if (!fs::exists(buf, ec) && !fs::is_symlink(buf, ec)) { name = buf; break; }
     }
-    if (save(name, PrintFormat::Pdf, job_, "the printout") == name)
+    if (save(name, PrintFormat::Pdf, job_, "the printout was") == name)
         std::fprintf(stderr, "%s: printout written to %s\n", program_.c_str(), name.c_str());
     job_.clear();
 }
@@ -135,11 +135,11 @@ std::string PrinterSink::save(const std::string& path, PrintFormat format, const
         if (!copy.empty() && !write_printout_raw(copy, bytes.data(), bytes.size(), err)) copy.clear();
     }
     if (copy.empty()) {
-        std::fprintf(stderr, "%s: cannot write %s (%s), nor a copy in the temporary folder (%s): %s is lost\n",
-                     program_.c_str(), path.c_str(), why.c_str(), err.c_str(), what);
+        std::fprintf(stderr, "%s: cannot write %s (%s), nor a copy in the temporary folder (%s)\n",
+                     program_.c_str(), path.c_str(), why.c_str(), err.c_str());
         return "";
     }
-    std::fprintf(stderr, "%s: cannot write %s (%s); %s was saved as %s instead\n", program_.c_str(), path.c_str(),
+    std::fprintf(stderr, "%s: cannot write %s (%s); %s saved as %s instead\n", program_.c_str(), path.c_str(),
                  why.c_str(), what, copy.c_str());
     return copy;
 }
