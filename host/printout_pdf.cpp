@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "host/cp437.h"
 #include "host/printout.h"
@@ -35,50 +37,66 @@ constexpr double kMarginLeft = 4 * kColumn;
 constexpr char32_t kMustHave[] = {U'─', U'│', U'┌', U'┐', U'└', U'┘', U'═', U'║', U'╔', U'╗', U'╚', U'╝',
                                   U'ä', U'ö', U'ü', U'Ä', U'Ö', U'Ü', U'ß', U'░', U'█'};
 
-// A monospaced font, found by fontconfig, or null. Looked up once.
-cairo_font_face_t* printer_font(std::string& why) {
-    static std::string error;
-    static cairo_font_face_t* face = [] () -> cairo_font_face_t* {
-        if (!FcInit()) {
-            error = "fontconfig cannot start";
-            return nullptr;
-        }
-        FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
-        FcPatternAddInteger(want, FC_SPACING, FC_MONO);
-        FcCharSet* all = FcCharSetCreate();
-        for (char32_t c : kCp437) FcCharSetAddChar(all, c);
-        FcPatternAddCharSet(want, FC_CHARSET, all);
-        FcCharSetDestroy(all);
-        FcConfigSubstitute(nullptr, want, FcMatchPattern);
-        FcDefaultSubstitute(want);
-        FcResult res;
-        FcPattern* got = FcFontMatch(nullptr, want, &res);
-        FcPatternDestroy(want);
-        if (!got) {
-            error = "no font found";
-            return nullptr;
-        }
-        FcCharSet* has = nullptr;
-        int spacing = 0;
-        bool fits = FcPatternGetCharSet(got, FC_CHARSET, 0, &has) == FcResultMatch &&
-                    FcPatternGetInteger(got, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO;
-        for (char32_t c : kMustHave) fits = fits && FcCharSetHasChar(has, c);
-        if (!fits) {
-            FcPatternDestroy(got);
-            error = "no monospaced font with box-drawing characters (install fonts-dejavu-core)";
-            return nullptr;
-        }
-        cairo_font_face_t* f = cairo_ft_font_face_create_for_pattern(got);
+cairo_font_face_t* face_found = nullptr;
+std::string font_error;
+
+// At exit: fontconfig's configuration and cairo's font caches given back,
+// so that a leak checker sees only our own leaks.
+void release_fonts() {
+    if (face_found) cairo_font_face_destroy(face_found);
+    face_found = nullptr;
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+// Asks fontconfig for a monospaced font with every character of code page 437.
+void find_font() {
+    if (!FcInit()) {
+        font_error = "fontconfig cannot start";
+        return;
+    }
+    std::atexit(release_fonts);
+    FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
+    FcPatternAddInteger(want, FC_SPACING, FC_MONO);
+    FcCharSet* all = FcCharSetCreate();
+    for (char32_t c : kCp437) FcCharSetAddChar(all, c);
+    FcPatternAddCharSet(want, FC_CHARSET, all);
+    FcCharSetDestroy(all);
+    FcConfigSubstitute(nullptr, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult res;
+    FcPattern* got = FcFontMatch(nullptr, want, &res);
+    FcPatternDestroy(want);
+    if (!got) {
+        font_error = "no font found";
+        return;
+    }
+    FcCharSet* has = nullptr;
+    int spacing = 0;
+    bool fits = FcPatternGetCharSet(got, FC_CHARSET, 0, &has) == FcResultMatch &&
+                FcPatternGetInteger(got, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO;
+    for (char32_t c : kMustHave) fits = fits && FcCharSetHasChar(has, c);
+    if (!fits) {
         FcPatternDestroy(got);
-        if (cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS) {
-            error = cairo_status_to_string(cairo_font_face_status(f));
-            cairo_font_face_destroy(f);
-            return nullptr;
-        }
-        return f;
-    }();
-    why = error;
-    return face;
+        font_error = "no monospaced font with box-drawing characters (install fonts-dejavu-core)";
+        return;
+    }
+    cairo_font_face_t* f = cairo_ft_font_face_create_for_pattern(got);
+    FcPatternDestroy(got);
+    if (cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS) {
+        font_error = cairo_status_to_string(cairo_font_face_status(f));
+        cairo_font_face_destroy(f);
+        return;
+    }
+    face_found = f;
+}
+
+// The printout's font, or null with the reason. Looked up once.
+cairo_font_face_t* printer_font(std::string& why) {
+    static std::once_flag once;
+    std::call_once(once, find_font);
+    why = font_error;
+    return face_found;
 }
 
 struct Out {

@@ -270,6 +270,26 @@ TEST(PrintoutFiles, SheetsOfEightyColumnsAndSeventyTwoLines) {
     EXPECT_EQ(host::print_format_for("pdf"), host::PrintFormat::Raw);
 }
 
+// Every character of code page 437 is real text in the PDF, drawn from a
+// font that has it.
+TEST(PrintoutFiles, EveryCodePage437CharacterIsTextInThePdf) {
+    if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+    std::vector<uint8_t> bytes = {0xDA, 0xC4, 0xBF, '\n', '\r'};  // the corner the margin is found by
+    for (int b = 1; b < 256; ++b) {
+        if (b == '\n' || b == '\r' || b == 0x0C || b == 0x20 || b == 0xFF) continue;  // blanks are no text
+        bytes.push_back(static_cast<uint8_t>(b));
+        if (bytes.size() % 32 == 0) bytes.insert(bytes.end(), {'\n', '\r'});
+    }
+    bytes.push_back(0x0C);
+    tt::TempDir d;
+    std::string err;
+    ASSERT_TRUE(host::write_printout_pdf(d.path + "/all.pdf", bytes.data(), bytes.size(), err)) << err;
+    auto got = pdf_text(d.path + "/all.pdf");
+    auto want = sheets(bytes);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got, want);
+}
+
 // --drive: the same first page from another folder as from inside the
 // magazine's, with the names in another case than on the host.
 TEST(Drive, AnotherFolderShowsTheSameFirstPage) {
