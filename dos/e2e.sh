@@ -218,7 +218,7 @@ mkdir -p "$REF_DEMO/plain"
 printf 'wait 6000\n' > "$WORK/fix.script"
 fix_reference() {  # the plain headless runner on fix.script, then Esc
     { cat "$WORK/fix.script"; key esc; } > "$WORK/fix-full.script"
-    ( cd "$REF_FIX" && rm -f printout-*.prn fix*.png &&
+    ( cd "$REF_FIX" && rm -f printout-*.pdf fix*.png &&
       "$BUILD/tviewtm" --headless --script "$WORK/fix-full.script" PAGES50.TXT > /dev/null 2>&1 ) || return 1
     for f in "$REF_FIX"/fix*.png; do
         case $f in *.rgb.png) ;; *) to_rgb "$f" "${f%.png}.rgb.png" ;; esac
@@ -354,7 +354,7 @@ if pointer fix2-onprint 40 100 428 446; then                # print: 12 < x < 13
     else
         bad "the print click left the screen as it was"
     fi
-    if ls "$REF_FIX"/printout-*.prn > /dev/null 2>&1; then ok "the emulated PC printed on the same click"
+    if ls "$REF_FIX"/printout-*.pdf > /dev/null 2>&1; then ok "the emulated PC printed on the same click"
     else bad "the emulated PC printed nothing on the print click"; fi
 fi
 key pgdn >> "$WORK/fix.script"; xkey Next;  check fix4-page2

@@ -1,5 +1,5 @@
 // The command line shared by the programs that run on the emulated PC:
-//   NAME [--headless] [--script FILE] [--printer FILE] [--] [ARGS...]
+//   NAME [--headless] [--script FILE] [--printer FILE] [--drive DIR] [--] [ARGS...]
 // The leading options belong to the machine; the rest is the DOS program's.
 #pragma once
 #include "sim/program.h"

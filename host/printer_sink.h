@@ -1,64 +1,56 @@
-// The printer's output: either one capture file with every byte, or one
-// new file per printout (a printout ends with its form feed). A printout
-// file appears whole: it is written under a temporary name, then renamed.
+// The printer's output. With a file named (--printer FILE), everything the
+// printer receives goes to that one file, in the format its extension asks
+// for (host/printout.h); else every printout (ending with its form feed)
+// becomes a new file printout-NNN.pdf in the current directory. A file that
+// cannot be written is said on standard error, and the printout is saved in
+// the system's temporary folder instead: a printout is never lost.
 #pragma once
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/printout.h"
 #include "host/session.h"
 
 namespace host {
 
 class PrinterSink {
 public:
-    explicit PrinterSink(const SessionOptions& o) : opt_(o) {
-        if (!o.printer_file.empty()) capture_ = std::fopen(o.printer_file.c_str(), "wb");
-    }
-    ~PrinterSink() { if (capture_) std::fclose(capture_); }
+    explicit PrinterSink(const SessionOptions& o);
+    ~PrinterSink();
     PrinterSink(const PrinterSink&) = delete;
     PrinterSink& operator=(const PrinterSink&) = delete;
 
-    bool ok() const { return opt_.printer_file.empty() || capture_; }
-    void take(std::vector<uint8_t> bytes, SessionResult& r) {
-        if (bytes.empty()) return;
-        r.printer.insert(r.printer.end(), bytes.begin(), bytes.end());
-        if (capture_) { std::fwrite(bytes.data(), 1, bytes.size(), capture_); std::fflush(capture_); }
-        if (!opt_.printouts_to_files) return;
-        for (uint8_t b : bytes) {
-            job_.push_back(b);
-            if (b == 0x0C) flush_job();
-        }
-    }
-    void finish() { if (!job_.empty()) flush_job(); }
+    void take(std::vector<uint8_t> bytes, SessionResult& r);
+    // The session ended: the last printout is written even without its form feed.
+    void finish();
     // The PC was switched off in the middle of a printout: no file for it.
     bool discard() { bool had = !job_.empty(); job_.clear(); return had; }
 
 private:
-    void flush_job() {
-        namespace fs = std::filesystem;
-        std::string name;
-        for (int i = 1;; ++i) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "printout-%03d.prn", i);
-            if (!fs::exists(buf)) { name = buf; break; }
-        }
-        std::string tmp = name + ".part";
-        if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-            std::fwrite(job_.data(), 1, job_.size(), f);
-            std::fclose(f);
-            std::error_code ec;
-            fs::rename(tmp, name, ec);
-            std::fprintf(stderr, "tviewtm: printout written to %s\n", name.c_str());
-        } else {
-            std::fprintf(stderr, "tviewtm: cannot write printout file %s\n", name.c_str());
-        }
-        job_.clear();
-    }
-    const SessionOptions& opt_;
-    FILE* capture_ = nullptr;
-    std::vector<uint8_t> job_;
+    void take_raw(const std::vector<uint8_t>& bytes);
+    void rewrite_capture();
+    void write_job();
+    // Writes `bytes` to `path`, or else to a new file in the temporary folder.
+    // Returns the file written ("" when none could be).
+    std::string save(const std::string& path, PrintFormat format, const std::vector<uint8_t>& bytes,
+                     const char* what);
+
+    std::string program_;
+    bool per_printout_;
+    std::string capture_;         // --printer FILE
+    PrintFormat format_;
+    std::string fallback_;        // where the capture goes since FILE failed
+    FILE* raw_ = nullptr;
+    std::string raw_error_;       // why FILE could not be opened
+    bool given_up_ = false;       // neither FILE nor a temporary copy could be written
+    std::vector<uint8_t> all_;    // every byte, for a capture that must be written again
+    bool dirty_ = false;          // bytes since the capture file was last written
+    std::vector<uint8_t> job_;    // the printout in progress
 };
+
+// A new file in the system's temporary folder named after `wanted`:
+// "<tmp>/tviewtm-<stem>-XXXXXX<ext>". "" and a reason if none can be made.
+std::string temp_file_like(const std::string& wanted, std::string& err);
 
 }  // namespace host

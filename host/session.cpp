@@ -10,11 +10,6 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
                           const std::function<bool(const Command&, const sim::Picture&, std::string&)>& on_shot) {
     SessionResult r;
     PrinterSink printer(opt);
-    if (!printer.ok()) {
-        r.end = SessionResult::Error;
-        r.error = "cannot write " + opt.printer_file;
-        return r;
-    }
     ConsoleEcho echo;
     if (opt.echo_console) m.on_console = [&echo](const char* s, size_t n) { echo.write(s, n); };
     struct Unhook {

@@ -687,10 +687,6 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
     int status = 0;
     {
         Host h(opt, name);
-        if (!h.printer.ok()) {
-            std::fprintf(stderr, "%s: cannot write %s\n", name, opt.printer_file.c_str());
-            return 2;
-        }
         // "tviewtm — ARTICLE.TXT": the program and its first argument.
         h.title = name;
         if (opt.args.size() > 1) h.title += " \xE2\x80\x94 " + opt.args[1];

@@ -3,9 +3,11 @@
 # any is missing. Usage: tools/install-deps.sh [--tests]
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
-      libsdl2-dev libsdl2-image-dev console-data console-setup-linux)
+      libsdl2-dev libsdl2-image-dev console-data console-setup-linux
+      libcairo2-dev libfontconfig-dev fonts-dejavu-core dpkg-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth openbox x11-utils)
+  pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth openbox x11-utils
+        poppler-utils man-db)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -124,9 +124,13 @@ if [ "$ae" != "0" ]; then
     cp "$tmp/head/headless.png" /tmp/window_test-headless.png
     fail "window and headless screenshot differ in $ae pixels (kept in /tmp/window_test-*.png)"
 fi
-[ -s "$tmp/win/printout-001.prn" ] || fail "the window's click printed nothing"
-cmp -s "$tmp/win/printout-001.prn" "$tmp/head/printout-001.prn" || fail "the printouts differ"
-[ -e "$tmp/win/printout-002.prn" ] && fail "more than one printout"
+[ -s "$tmp/win/printout-001.pdf" ] || fail "the window's click printed nothing"
+# The PDFs differ in their creation time only: their text is compared.
+if command -v pdftotext > /dev/null; then
+    pdftotext "$tmp/win/printout-001.pdf" "$tmp/win.txt" && pdftotext "$tmp/head/printout-001.pdf" "$tmp/head.txt" &&
+        cmp -s "$tmp/win.txt" "$tmp/head.txt" && [ -s "$tmp/win.txt" ] || fail "the printouts differ"
+fi
+[ -e "$tmp/win/printout-002.pdf" ] && fail "more than one printout"
 echo "window_test: window and headless run agree"
 
 # --- under a window manager ---
@@ -205,7 +209,7 @@ sleep 1.5
 read -r ox oy cw ch <<< "$(client "$id")"
 import -window "$id" "$tmp/back.png" || fail "cannot capture the window"
 crop "$tmp/back.png" "$cw" "$ch" "$tmp/b.png"
-[ -s printout-001.prn ] || fail "the click in fullscreen did not print"
+[ -s printout-001.pdf ] || fail "the click in fullscreen did not print"
 
 # F5 with a changed article: the program starts again and reads it; its
 # mouse reset and position (0, 0) take the host cursor along.
@@ -252,6 +256,6 @@ printf 'wait 2500\nshot c.png\npress esc\nwait 50\nrelease esc\nwait 3000\n' > a
 same resize "$tmp/a.png" a.png
 same fullscreen "$tmp/b.png" b.png
 same restart "$tmp/c.png" c.png
-cmp -s "$tmp/wm/printout-001.prn" printout-001.prn || fail "the printouts under the window manager differ"
-[ -e "$tmp/wm/printout-002.prn" ] && fail "more than one printout under the window manager"
+cmp -s "$tmp/wm/printout-001.pdf" printout-001.pdf || fail "the printouts under the window manager differ"
+[ -e "$tmp/wm/printout-002.pdf" ] && fail "more than one printout under the window manager"
 echo "window_test: passed"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The Debian package as a reader gets it: cpack builds it from the build
+# folder, dpkg -x unpacks it into a scratch root, and the installed tviewtm
+# runs the installed demo headless, from another folder, through --drive.
+# Checks: the package's files and dependencies, the exit status, a
+# screenshot of the first page, a PDF printout and --version.
+#   tests/package/package_test.sh BUILD_DIR
+# Exits 0 when it passes, also when dpkg-deb or dpkg-shlibdeps is missing
+# (it says so); 1 on failure.
+set -u
+build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+    if ! command -v "$tool" > /dev/null; then
+        echo "package_test: SKIPPED: $tool is not installed"
+        exit 0
+    fi
+done
+tmp=$(mktemp -d /tmp/tviewtm-package-XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+    echo "package_test: FAILED: $*"
+    for f in "$tmp"/cpack.log "$tmp"/run/err.txt; do [ -s "$f" ] && sed 's/^/  | /' "$f" | tail -30; done
+    exit 1
+}
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" > "$tmp/cpack.log" 2>&1 || fail "cpack -G DEB failed"
+debs=("$tmp"/pkg/tviewtm_*.deb)
+[ -f "${debs[0]}" ] || fail "no tviewtm_*.deb was made"
+deb=${debs[0]}
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libcairo2 libfontconfig1 libpng16-16 libc6 libstdc++6 fonts-dejavu-core; do
+    grep -q "\b$lib\b" <<< "$depends" || fail "Depends lacks $lib: $depends"
+done
+
+root=$tmp/root
+dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+for f in usr/bin/tviewtm usr/bin/vesamodes usr/share/man/man1/tviewtm.1 \
+         usr/share/tviewtm/demo/ARTICLE.TXT usr/share/tviewtm/demo/plomvex3.vxg \
+         usr/share/tviewtm/demo/plomvex4.vxg; do
+    [ -s "$root/$f" ] || fail "the package has no $f"
+done
+bin=$root/usr/bin/tviewtm
+demo=$root/usr/share/tviewtm/demo
+
+"$bin" --version | grep -q '^tviewtm [0-9]' || fail "--version"
+
+# The installed demo, from an empty folder: the first page, then a printout.
+mkdir "$tmp/run" && cd "$tmp/run" || fail "no scratch folder"
+cat > s.txt << 'EOF_SCRIPT'
+wait 2500
+shot first.png
+press p
+wait 100
+release p
+wait 500
+press esc
+wait 50
+release esc
+wait 3000
+EOF_SCRIPT
+"$bin" --headless --script s.txt --drive "$demo" ARTICLE.TXT > out.txt 2> err.txt
+status=$?
+[ "$status" = 0 ] || fail "exit status $status"
+[ -s first.png ] || fail "no screenshot"
+[ -s printout-001.pdf ] || fail "no printout-001.pdf"
+grep -q "printout written to printout-001.pdf" err.txt || fail "the printout was not named"
+
+# The same first page as the build's own program shows inside the build's demo.
+sed "s|^shot .*|shot $tmp/ref.png|" "$tmp/run/s.txt" > "$tmp/ref.txt"
+(cd "$build/demo" && "$build/tviewtm" --headless --script "$tmp/ref.txt" --printer "$tmp/ref.prn" ARTICLE.TXT) \
+    > /dev/null 2>&1 || fail "the build's program failed on its demo"
+cmp -s "$tmp/ref.png" "$tmp/run/first.png" || fail "the installed program's first page differs from the build's"
+if command -v pdftotext > /dev/null; then
+    pdftotext "$tmp/run/printout-001.pdf" - | grep -q "WUMa-PaXuLoM" || fail "the PDF has no text"
+fi
+echo "package_test: passed ($(basename "$deb"), Depends: $depends)"
