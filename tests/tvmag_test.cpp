@@ -216,6 +216,36 @@ TEST(TvmagCheck, The601stLineNeverAppears) {
     EXPECT_EQ(run.shots[2].pixels, run.shots[1].pixels);
 }
 
+// A line over 90 bytes that reaches slot 601 loses its rest there.
+TEST(TvmagCheck, TheLimitInsideAWrappedLine) {
+    std::string text;
+    for (int i = 0; i < 599; ++i) text += "L" + std::to_string(i) + "\n";
+    text += std::string(90, 'a') + "bcdefghijk\n";
+    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(text));
+    EXPECT_EQ(findings(rep), (std::vector<std::string>{
+                                 "A.TXT:600:81: warning: the line draws 90 characters: the screen cuts it after the "
+                                 "80th, here (the printout has them all)",
+                                 "A.TXT:600:91: error: the viewer keeps 600 lines: from here on nothing is shown or "
+                                 "printed"}));
+    EXPECT_EQ(rep.lines, 600);
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("A.TXT", text);
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+    auto lines = printed(run);
+    ASSERT_EQ(lines.size(), 600u);
+    EXPECT_EQ(lines.back(), std::string(90, 'a'));
+}
+
+// Bytes after the last line feed never form a line, however many.
+TEST(TvmagCheck, ALongTailFormsNoLine) {
+    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of("A\n" + std::string(200, 'x')));
+    EXPECT_EQ(findings(rep), std::vector<std::string>{
+                                 "A.TXT:2:1: warning: the 200 bytes after the last line feed are never shown or "
+                                 "printed: end the line with a line feed"});
+    EXPECT_EQ(rep.lines, 1);
+}
+
 // --- the pictures ---
 
 
@@ -252,6 +282,7 @@ TEST(TvmagCheck, PicturesAsTheViewerShowsThem) {
         std::vector<uint8_t> background;
         std::vector<std::string> expect;
         std::function<void(const tt::Run&)> on_viewer;
+        bool pointer = false;
     };
     const auto good = pcx::encode(flashing_background());
     pcx::Image small_img{320, 200, std::vector<uint8_t>(320 * 200, 1), flashing_background().palette};
@@ -272,6 +303,10 @@ TEST(TvmagCheck, PicturesAsTheViewerShowsThem) {
     for (size_t i = 0; i < checker.pixels.size(); ++i) checker.pixels[i] = i % 2 ? 1 : 3;
     auto cut = pcx::encode(checker);
     cut.resize(128 + 4000);
+    auto odd = wide;
+    odd[8] = 0x80;  // Xmax 640: 641 wide, rows of 642 bytes as PCX pads them
+    pcx::Image ptr12{12, 20, std::vector<uint8_t>(240, 15), tt::pointer_image().palette};
+    for (int y = 0; y < 20; ++y) ptr12.pixels[y * 12 + 10] = ptr12.pixels[y * 12 + 11] = 7;
     std::vector<PictureCase> pcases = {
         {"not 8-bit one-plane", planes,
          {"P.VXG:1:1: error: not an 8-bit one-plane run-length PCX picture (bits per pixel 1, planes 4, encoding 1): "
@@ -300,6 +335,23 @@ TEST(TvmagCheck, PicturesAsTheViewerShowsThem) {
              EXPECT_EQ(r.shots[0].pixels[2 * W + 2], 7);
              EXPECT_EQ(r.shots[0].pixels[2 * W + 3], 7);
          }},
+        {"odd width", odd,
+         {"P.VXG:1:1: error: the background is 641 x 480, not 640 x 480",
+          "P.VXG:1:1: error: odd width 641: PCX rows have an even length, the viewer's rows do not"},
+         [](const tt::Run& r) {  // each row's padding byte starts the next row
+             EXPECT_EQ(r.shots[0].pixels[W], 7);
+             EXPECT_EQ(r.shots[0].pixels[W + 1], 1);
+             EXPECT_EQ(r.shots[0].pixels[2 * W], 7);
+         }},
+        {"pointer size", pcx::encode(ptr12),
+         {"P.VXG:1:1: error: the pointer is 12 x 20, not 10 x 20"},
+         [](const tt::Run& r) {  // taken in rows of 10: the second row starts with the first's last two
+             EXPECT_EQ(r.shots[0].pixels[300 * W + 309], 15);
+             EXPECT_EQ(r.shots[0].pixels[301 * W + 300], 7);
+             EXPECT_EQ(r.shots[0].pixels[301 * W + 301], 7);
+             EXPECT_EQ(r.shots[0].pixels[301 * W + 302], 15);
+         },
+         true},
         {"no palette marker", no_marker,
          {"P.VXG:1:1: error: no 0Ch palette marker 769 bytes before the end: the viewer takes the last 768 bytes "
           "as the palette all the same"},
@@ -318,10 +370,10 @@ TEST(TvmagCheck, PicturesAsTheViewerShowsThem) {
     };
     for (const auto& c : pcases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(picture_findings(c.background, false), c.expect);
+        EXPECT_EQ(picture_findings(c.background, c.pointer), c.expect);
         tt::TempDir dir;
         tt::write_pictures(dir);
-        dir.write("plomvex4.vxg", c.background);
+        dir.write(c.pointer ? "plomvex3.vxg" : "plomvex4.vxg", c.background);
         dir.write("A.TXT", "");
         tt::Run run = tt::run_viewer(dir, {"A.TXT"}, "wait 2000\nmouse 300 300\nwait 50\nshot a.png\n");
         ASSERT_EQ(run.shots.size(), 1u);
