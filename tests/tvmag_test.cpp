@@ -546,4 +546,19 @@ TEST(TvmagConvert, BothWaysAndACharacterWithoutCp437Form) {
     EXPECT_EQ(tvmag::convert_main({"--to", "latin1", dir.path + "/in.txt", dir.path + "/x"}, out, err2), 2);
 }
 
+// The program itself: its exit statuses and the compiler form on stdout.
+TEST(TvmagProgram, ExitStatusAndOutput) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("A.TXT", "ab^\n");
+    std::string out;
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " 2>/dev/null", out), 2);
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " check --bogus A.TXT 2>/dev/null", out), 2);
+    EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " check A.TXT", out), 0);
+    EXPECT_NE(out.find("A.TXT:1:3: warning: \"^\" at the end of the line"), std::string::npos) << out;
+    EXPECT_NE(out.find("A.TXT: 1 line, 1 page, 0 errors, 1 warning\n"), std::string::npos) << out;
+    EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " text A.TXT", out), 0);
+    EXPECT_EQ(out, "ab\n");
+}
+
 }  // namespace
