@@ -1,0 +1,563 @@
+// tvmag: each finding of `check` shown on the viewer itself, `pages` and
+// `text` against the viewer's own screenshots and printout, `convert`.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "host/cp437.h"
+#include "host/png.h"
+#include "tests/support.h"
+#include "tools/tvmag/tvmag.h"
+#include "tools/tvmag/viewer_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int W = 640;
+
+std::vector<std::string> findings(const tvmag::ArticleReport& r) {
+    std::vector<std::string> out;
+    for (const auto& f : r.findings) out.push_back(tvmag::format(f));
+    return out;
+}
+
+std::vector<uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The printout's text lines, as the printer received them.
+std::vector<std::string> printed(const tt::Run& run) {
+    const auto& b = run.result.printer;
+    std::vector<std::string> lines;
+    if (b.size() < tvmag::kBoxBytes + 1) return lines;
+    std::string cur;
+    for (size_t i = tvmag::kBoxBytes; i + 1 < b.size(); ++i) {
+        if (b[i] == 0x0A) {
+            lines.push_back(cur);
+            cur.clear();
+            ++i;  // its CR
+        } else {
+            cur += static_cast<char>(b[i]);
+        }
+    }
+    return lines;
+}
+
+const std::string kShowAndPrint =
+    "wait 2000\nmouse 600 450\nwait 50\nshot a.png\npress p\nwait 50\nrelease p\nwait 3000\n"
+    "press esc\nwait 50\nrelease esc\nwait 2000\n";
+
+// The first page's cells lie over the background picture.
+const std::vector<uint8_t>& under() {
+    static const std::vector<uint8_t> u = tt::background_image().pixels;
+    return u;
+}
+bool shows(const tt::Run& r, int col, int row, uint8_t ch, uint8_t colour) {
+    return tt::cell_shows(r.shots.at(0), col, row, ch, colour, under());
+}
+bool blank(const tt::Run& r, int col, int row) { return shows(r, col, row, ' ', 0); }
+
+struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> expect;
+    int lines;
+    std::function<void(const tt::Run&)> on_viewer;
+};
+
+std::vector<Case> cases() {
+    const std::string a80(80, 'a');
+    std::string digits;
+    for (int i = 0; i < 8; ++i) digits += "0123456789";
+    return {
+        {"clean", "Hallo\n^3Welt\n", {}, 2,
+         [](const tt::Run& r) {
+             EXPECT_EQ(printed(r), (std::vector<std::string>{"Hallo", "Welt"}));
+             EXPECT_TRUE(shows(r, 0, 1, 'W', 253));
+         }},
+        {"over 90 bytes", "^1^2^3^4^5" + a80 + "WRAP\n",
+         {"A.TXT:1:91: warning: the line is over 90 bytes: the viewer goes on with this byte on a line of its own "
+          "(page 1, row 2)"},
+         2,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(shows(r, 79, 0, 'a', 255));
+             EXPECT_TRUE(shows(r, 0, 1, 'W', 255));   // on the next screen line, in the start colour
+             EXPECT_TRUE(shows(r, 3, 1, 'P', 255));
+             EXPECT_EQ(printed(r).at(1), "WRAP");
+         }},
+        {"over 80 characters", digits + "ABCDE\n",
+         {"A.TXT:1:81: warning: the line draws 85 characters: the screen cuts it after the 80th, here (the "
+          "printout has them all)"},
+         1,
+         [digits](const tt::Run& r) {
+             EXPECT_TRUE(shows(r, 79, 0, '9', 255));
+             EXPECT_TRUE(blank(r, 0, 1));  // 'A' drawn at x = 640 would land here
+             EXPECT_EQ(printed(r).at(0), digits + "ABCDE");
+         }},
+        {"code at the end", "ab^\n",
+         {"A.TXT:1:3: warning: \"^\" at the end of the line has no colour character: the viewer ends the line "
+          "there, drawing and printing nothing for it"},
+         1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(shows(r, 1, 0, 'b', 255));
+             EXPECT_TRUE(blank(r, 2, 0));
+             EXPECT_EQ(printed(r).at(0), "ab");
+         }},
+        {"after the last line feed", "A\nBC",
+         {"A.TXT:2:1: warning: the 2 bytes after the last line feed are never shown or printed: end the line "
+          "with a line feed"},
+         1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(blank(r, 0, 1));
+             EXPECT_EQ(printed(r), std::vector<std::string>{"A"});
+         }},
+        {"after 1Ah", std::string("A\n\x1A") + "B\n",
+         {"A.TXT:2:1: warning: the 1Ah byte ends the text: the 2 bytes after it are never shown or printed"}, 1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(blank(r, 0, 1));
+             EXPECT_EQ(printed(r), std::vector<std::string>{"A"});
+         }},
+        {"NUL byte", std::string("ab\0cd\n", 6),
+         {"A.TXT:1:3: warning: a NUL byte ends the line here: the 2 bytes after it are neither shown nor "
+          "printed"},
+         1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(blank(r, 2, 0));
+             EXPECT_TRUE(blank(r, 3, 0));
+             EXPECT_EQ(printed(r).at(0), "ab");
+         }},
+        {"raw mode at the end", "^01^3x\n^3y\n",
+         {"A.TXT:1:1: note: raw mode, switched on here, is still on at the end of the line: it ends there "
+          "anyway, every line starts outside raw mode"},
+         2,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(shows(r, 0, 0, '^', 255));
+             EXPECT_TRUE(shows(r, 0, 1, 'y', 253));  // "^3" is a code again
+             EXPECT_EQ(printed(r), (std::vector<std::string>{"^3x", "y"}));
+         }},
+        {"unusual colour code", "^Bx\n", {"A.TXT:1:1: note: unusual colour code \"^\" + \"B\": selects colour 12"}, 1,
+         [](const tt::Run& r) { EXPECT_TRUE(shows(r, 0, 0, 'x', 12)); }},
+        {"tab", "a\tb\n",
+         {"A.TXT:1:2: note: tab (09h) is drawn as the code page 437 symbol \"\u25CB\""}, 1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(shows(r, 1, 0, 0x09, 255));
+             EXPECT_TRUE(shows(r, 2, 0, 'b', 255));
+         }},
+        {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e\n",
+         {"A.TXT:1:3: error: the article is UTF-8, not code page 437: \"\u00FC\" shows as the 2 characters "
+          "\"\u251C\u255D\" (and 1 more character like it); convert it with `tvmag convert --to cp437 A.TXT OUT`"},
+         1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(shows(r, 2, 0, 0xC3, 255));
+             EXPECT_TRUE(shows(r, 3, 0, 0xBC, 255));
+             EXPECT_TRUE(shows(r, 6, 0, 'e', 255));
+         }},
+    };
+}
+
+TEST(TvmagCheck, EachFindingAsTheViewerShowsIt) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(c.text));
+        EXPECT_EQ(findings(rep), c.expect);
+        EXPECT_EQ(rep.lines, c.lines);
+        EXPECT_EQ(rep.pages, 1);
+
+        tt::TempDir dir;
+        tt::write_pictures(dir);
+        dir.write("A.TXT", c.text);
+        tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+        ASSERT_EQ(run.result.end, host::SessionResult::Exited);
+        ASSERT_EQ(run.shots.size(), 1u);
+        EXPECT_EQ(static_cast<int>(printed(run).size()), c.lines);
+        c.on_viewer(run);
+    }
+}
+
+std::string page_down(int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += "press pgdn\nwait 50\nrelease pgdn\nwait 200\n";
+    return s;
+}
+
+TEST(TvmagCheck, The601stLineNeverAppears) {
+    std::string text;
+    for (int i = 0; i <= 600; ++i) text += "L" + std::to_string(i) + "\n";
+    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(text));
+    EXPECT_EQ(findings(rep), std::vector<std::string>{
+                                 "A.TXT:601:1: error: the viewer keeps 600 lines: from here on nothing is shown or printed"});
+    EXPECT_EQ(rep.lines, 600);
+    EXPECT_EQ(rep.pages, 24);
+
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("A.TXT", text);
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"},
+                                 "wait 2000\nmouse 600 450\nwait 50\n" + page_down(23) + "shot a.png\n" + page_down(1) +
+                                     "shot b.png\n" + page_down(1) + "shot c.png\npress p\nwait 50\nrelease p\nwait 3000\n"
+                                     "press esc\nwait 50\nrelease esc\nwait 2000\n");
+    ASSERT_EQ(run.shots.size(), 3u);
+    auto lines = printed(run);
+    ASSERT_EQ(lines.size(), 600u);
+    EXPECT_EQ(lines.back(), "L599");
+    std::vector<uint8_t> cleared(under().size(), 0);
+    for (int i = 401 * W; i < static_cast<int>(cleared.size()); ++i) cleared[i] = under()[i];
+    for (int k = 0; k < 4; ++k)  // "L599" on the last page's last row
+        EXPECT_TRUE(tt::cell_shows(run.shots[0], k, 24, static_cast<uint8_t>("L599"[k]), 255, cleared));
+    // Past it the viewer pages once onto an empty page, and no further.
+    for (int i = 0; i < 400 * W; ++i) ASSERT_EQ(run.shots[1].pixels[i], 0) << i;
+    EXPECT_EQ(run.shots[2].pixels, run.shots[1].pixels);
+}
+
+// A line over 90 bytes that reaches slot 601 loses its rest there.
+TEST(TvmagCheck, TheLimitInsideAWrappedLine) {
+    // The table fills up inside a line over 90 bytes: the viewer keeps none of it.
+    std::string text;
+    for (int i = 0; i < 599; ++i) text += "L" + std::to_string(i) + "\n";
+    text += std::string(90, 'a') + "bcdefghijk\n";
+    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(text));
+    EXPECT_EQ(findings(rep), (std::vector<std::string>{
+                                 "A.TXT:600:1: error: the viewer keeps 600 lines: from here on nothing is shown or "
+                                 "printed"}));
+    EXPECT_EQ(rep.lines, 599);
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("A.TXT", text);
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+    auto lines = printed(run);
+    ASSERT_EQ(lines.size(), 599u);
+    EXPECT_EQ(lines.back(), "L598");
+}
+
+// Bytes after the last line feed never form a line, however many.
+TEST(TvmagCheck, ALongTailFormsNoLine) {
+    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of("A\n" + std::string(200, 'x')));
+    EXPECT_EQ(findings(rep), std::vector<std::string>{
+                                 "A.TXT:2:1: warning: the 200 bytes after the last line feed are never shown or "
+                                 "printed: end the line with a line feed"});
+    EXPECT_EQ(rep.lines, 1);
+}
+
+// --- the pictures ---
+
+
+std::vector<std::string> picture_findings(const std::vector<uint8_t>& bytes, bool pointer) {
+    std::vector<std::string> out;
+    for (const auto& f : tvmag::check_picture("P.VXG", bytes, pointer)) out.push_back(tvmag::format(f));
+    return out;
+}
+
+const std::string kButtonsNoFlash[3] = {
+    "P.VXG:1:1: warning: the print button's click area (x 13-135, y 420-456) has no pixel of palette entry 2: it "
+    "will not flash",
+    "P.VXG:1:1: warning: the page back button's click area (x 465-524, y 402-477) has no pixel of palette entry 2: "
+    "it will not flash",
+    "P.VXG:1:1: warning: the page forward button's click area (x 563-622, y 402-477) has no pixel of palette entry "
+    "2: it will not flash"};
+
+// A background whose buttons are drawn in palette entry 2.
+pcx::Image flashing_background() {
+    pcx::Image img = tt::background_image();
+    for (int y = 430; y < 440; ++y)
+        for (int x = 20; x < 620; ++x) img.pixels[y * W + x] = 2;
+    return img;
+}
+
+TEST(TvmagCheck, PicturesAsTheViewerShowsThem) {
+    EXPECT_EQ(picture_findings(pcx::encode(flashing_background()), false), std::vector<std::string>{});
+    EXPECT_EQ(picture_findings(pcx::encode(tt::pointer_image()), true), std::vector<std::string>{});
+    EXPECT_EQ(picture_findings(pcx::encode(tt::background_image()), false),
+              std::vector<std::string>(std::begin(kButtonsNoFlash), std::end(kButtonsNoFlash)));
+
+    struct PictureCase {
+        const char* what;
+        std::vector<uint8_t> background;
+        std::vector<std::string> expect;
+        std::function<void(const tt::Run&)> on_viewer;
+        bool pointer = false;
+    };
+    const auto good = pcx::encode(flashing_background());
+    pcx::Image small_img{320, 200, std::vector<uint8_t>(320 * 200, 1), flashing_background().palette};
+    for (int x = 0; x < 320; ++x) small_img.pixels[x] = 5;
+    auto small = pcx::encode(small_img);
+    auto planes = good;
+    planes[3] = 1;
+    planes[65] = 4;
+    auto no_marker = good;
+    no_marker[no_marker.size() - 769] = 0;
+    pcx::Image wide_img{642, 480, std::vector<uint8_t>(642 * 480, 1), flashing_background().palette};
+    for (int y = 0; y < 480; ++y) wide_img.pixels[y * 642 + 640] = wide_img.pixels[y * 642 + 641] = 7;  // padding
+    auto wide = pcx::encode(wide_img);
+    wide[8] = 0x7F;  // Xmax 639: 640 wide, but rows of 642 bytes
+    wide[9] = 0x02;
+    // No runs: one byte a pixel, so 4000 bytes of data are 4000 pixels.
+    pcx::Image checker = flashing_background();
+    for (size_t i = 0; i < checker.pixels.size(); ++i) checker.pixels[i] = i % 2 ? 1 : 3;
+    auto cut = pcx::encode(checker);
+    cut.resize(128 + 4000);
+    auto odd = wide;
+    odd[8] = 0x80;  // Xmax 640: 641 wide, rows of 642 bytes as PCX pads them
+    pcx::Image ptr12{12, 20, std::vector<uint8_t>(240, 15), tt::pointer_image().palette};
+    for (int y = 0; y < 20; ++y) ptr12.pixels[y * 12 + 10] = ptr12.pixels[y * 12 + 11] = 7;
+    std::vector<PictureCase> pcases = {
+        {"not 8-bit one-plane", planes,
+         {"P.VXG:1:1: error: not an 8-bit one-plane run-length PCX picture (bits per pixel 1, planes 4, encoding 1): "
+          "the viewer decodes it as one anyway"},
+         [](const tt::Run& r) {  // every byte taken as a pixel all the same
+             const auto& want = flashing_background().pixels;
+             EXPECT_TRUE(std::equal(want.begin(), want.begin() + 290 * W, r.shots[0].pixels.begin()));
+         }},
+        {"size", small,
+         {"P.VXG:1:1: error: the background is 320 x 200, not 640 x 480"},
+         [](const tt::Run& r) {  // a quarter of the screen; no buttons below the text
+             EXPECT_EQ(r.shots[0].pixels[0], 5);
+             EXPECT_EQ(r.shots[0].pixels[W], 1);
+             EXPECT_EQ(r.shots[0].pixels[320], 0);
+             EXPECT_EQ(r.shots[0].pixels[440 * W + 50], 0);
+         }},
+        {"bytes per line", wide,
+         {"P.VXG:1:1: error: bytes per line 642 is not the width 640: the viewer takes every decoded byte as a "
+          "pixel, so rows shift",
+          kButtonsNoFlash[0], kButtonsNoFlash[1], kButtonsNoFlash[2]},
+         [](const tt::Run& r) {  // each row's two padding bytes push the next rows right
+             EXPECT_EQ(r.shots[0].pixels[639], 1);
+             EXPECT_EQ(r.shots[0].pixels[W], 7);
+             EXPECT_EQ(r.shots[0].pixels[W + 1], 7);
+             EXPECT_EQ(r.shots[0].pixels[W + 2], 1);
+             EXPECT_EQ(r.shots[0].pixels[2 * W + 2], 7);
+             EXPECT_EQ(r.shots[0].pixels[2 * W + 3], 7);
+         }},
+        {"odd width", odd,
+         {"P.VXG:1:1: error: the background is 641 x 480, not 640 x 480",
+          "P.VXG:1:1: error: odd width 641: PCX rows have an even length, the viewer's rows do not"},
+         [](const tt::Run& r) {  // each row's padding byte starts the next row
+             EXPECT_EQ(r.shots[0].pixels[W], 7);
+             EXPECT_EQ(r.shots[0].pixels[W + 1], 1);
+             EXPECT_EQ(r.shots[0].pixels[2 * W], 7);
+         }},
+        {"pointer size", pcx::encode(ptr12),
+         {"P.VXG:1:1: error: the pointer is 12 x 20, not 10 x 20"},
+         [](const tt::Run& r) {  // taken in rows of 10: the second row starts with the first's last two
+             EXPECT_EQ(r.shots[0].pixels[300 * W + 309], 15);
+             EXPECT_EQ(r.shots[0].pixels[301 * W + 300], 7);
+             EXPECT_EQ(r.shots[0].pixels[301 * W + 301], 7);
+             EXPECT_EQ(r.shots[0].pixels[301 * W + 302], 15);
+         },
+         true},
+        {"no palette marker", no_marker,
+         {"P.VXG:1:1: error: no 0Ch palette marker 769 bytes before the end: the viewer takes the last 768 bytes "
+          "as the palette all the same"},
+         [](const tt::Run& r) {
+             EXPECT_EQ(std::vector<uint8_t>(r.shots[0].dac.begin(), r.shots[0].dac.end()), tt::fixture_palette6());
+         }},
+        {"short file", cut,
+         {"P.VXG:1:1: error: no 0Ch palette marker 769 bytes before the end: the viewer takes the last 768 bytes "
+          "as the palette all the same",
+          "P.VXG:1:1: error: the file ends after 4000 of its 307200 pixels: the rest is drawn in colour 255"},
+         [](const tt::Run& r) {
+             EXPECT_EQ(r.shots[0].pixels[3999], 1);
+             EXPECT_EQ(r.shots[0].pixels[4000], 255);
+             EXPECT_EQ(r.shots[0].pixels[479 * W + 600], 255);
+         }},
+    };
+    for (const auto& c : pcases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(picture_findings(c.background, c.pointer), c.expect);
+        tt::TempDir dir;
+        tt::write_pictures(dir);
+        dir.write(c.pointer ? "plomvex3.vxg" : "plomvex4.vxg", c.background);
+        dir.write("A.TXT", "");
+        tt::Run run = tt::run_viewer(dir, {"A.TXT"}, "wait 2000\nmouse 300 300\nwait 50\nshot a.png\n");
+        ASSERT_EQ(run.shots.size(), 1u);
+        c.on_viewer(run);
+    }
+}
+
+// The flash changes palette entry 2 only: a click area without that colour
+// looks the same before and during it.
+TEST(TvmagCheck, ButtonsWithoutEntry2DoNotFlash) {
+    for (bool with2 : {false, true}) {
+        SCOPED_TRACE(with2);
+        tt::TempDir dir;
+        tt::write_pictures(dir);
+        if (with2) pcx::write_file(dir.path + "/plomvex4.vxg", flashing_background());
+        dir.write("A.TXT", "x\n");
+        auto found = picture_findings(pcx::encode(with2 ? flashing_background() : tt::background_image()), false);
+        EXPECT_EQ(found.size(), with2 ? 0u : 3u);
+        // Shots before and in the middle of the print flash (8 retraces).
+        tt::Run run = tt::run_viewer(dir, {"A.TXT"},
+                                     "wait 2000\nmouse 300 300\nwait 50\nshot a.png\nmouse 50 440\nbutton left down\n"
+                                     "wait 60\nshot b.png\nbutton left up\nwait 2000\n");
+        ASSERT_EQ(run.shots.size(), 2u);
+        auto colour = [](const sim::Picture& p, int x, int y) {
+            uint8_t i = p.pixels[y * W + x];
+            return std::vector<uint8_t>{p.dac[3 * i], p.dac[3 * i + 1], p.dac[3 * i + 2]};
+        };
+        bool changed = false;
+        for (int y = 420; y <= 456; ++y)
+            for (int x = 13; x <= 135; ++x)
+                if (x > 60 || y < 440)  // away from the pointer
+                    changed |= colour(run.shots[0], x, y) != colour(run.shots[1], x, y);
+        EXPECT_EQ(changed, with2);
+    }
+}
+
+TEST(TvmagCheck, MissingPictureAndExitStatus) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("A.TXT", "Hallo\n");
+    dir.write("B.TXT", "Gr\xC3\xBC\xC3\x9F" "e\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(tvmag::check_main({"--drive", dir.path, dir.path + "/A.TXT"}, out, err), 0);
+    EXPECT_NE(out.str().find("pictures in " + dir.path + ": 0 errors, 3 warnings\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("A.TXT: 1 line, 1 page, 0 errors, 0 warnings\n"), std::string::npos) << out.str();
+    out.str("");
+    EXPECT_EQ(tvmag::check_main({"--drive", dir.path, dir.path + "/A.TXT", dir.path + "/B.TXT"}, out, err), 1);
+    EXPECT_NE(out.str().find("B.TXT: 1 line, 1 page, 1 error, 0 warnings\n"), std::string::npos) << out.str();
+    EXPECT_EQ(tvmag::check_main({"--drive", dir.path}, out, err), 2);
+    EXPECT_EQ(tvmag::check_main({"--drive", dir.path, dir.path + "/NONE.TXT"}, out, err), 2);
+
+    fs::remove(dir.path + "/plomvex4.vxg");
+    out.str("");
+    EXPECT_EQ(tvmag::check_main({"--drive", dir.path, dir.path + "/A.TXT"}, out, err), 1);
+    EXPECT_NE(out.str().find(dir.path + "/A.TXT:1:1: error: the background picture plomvex4.vxg is not in " + dir.path +
+                             ": the viewer stops with \"PCX-Datei kann nicht geladen werden!\"\n"),
+              std::string::npos)
+        << out.str();
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, "wait 2000\n");
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_EQ(run.result.console, "PCX-Datei kann nicht geladen werden!\n");
+}
+
+// --- pages ---
+
+TEST(TvmagPages, EachPageIsTheRunnersScreenshot) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    std::string text;
+    std::vector<std::string> want;
+    for (int i = 0; i < 30; ++i) {
+        std::string line = "Zeile " + std::to_string(i) + " <b>&amp; \x84";
+        text += "^" + std::to_string(i % 10) + line + "\n";
+        want.push_back("Zeile " + std::to_string(i) + " &lt;b&gt;&amp;amp; \u00E4");
+    }
+    text += "^01^3raw^00\n";
+    want.push_back("^3raw");
+    dir.write("A.TXT", text);
+    std::ostringstream out, err;
+    const std::string outdir = dir.path + "/out";
+    ASSERT_EQ(tvmag::pages_main({"--drive", dir.path, dir.path + "/A.TXT", "-o", outdir}, out, err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(outdir + "/page-01.png"));
+    EXPECT_TRUE(fs::exists(outdir + "/page-02.png"));
+    EXPECT_FALSE(fs::exists(outdir + "/page-03.png"));
+
+    // The headless runner, told the same steps.
+    std::string script = "wait 2000\nmouse " + std::to_string(tvmag::kParkX) + " " + std::to_string(tvmag::kParkY) +
+                         "\nwait 100\nshot r1.png\npress pgdn\nwait 50\nrelease pgdn\nwait 500\nshot r2.png\n"
+                         "press esc\nwait 50\nrelease esc\nwait 2000\n";
+    dir.write("s.txt", script);
+    std::string console;
+    ASSERT_EQ(tt::run_process("cd " + dir.path + " && " TVIEWTM_BIN " --headless --script s.txt A.TXT", console), 0);
+    EXPECT_EQ(slurp(outdir + "/page-01.png"), slurp(dir.path + "/r1.png"));
+    EXPECT_EQ(slurp(outdir + "/page-02.png"), slurp(dir.path + "/r2.png"));
+
+    std::string html = slurp(outdir + "/index.html");
+    for (const auto& w : want) EXPECT_NE(html.find(w), std::string::npos) << w;
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+    // "^3" gives colour 253: (63, 63 * 3 / 4 ... ) of the fixture palette, widened.
+    auto pal = tt::fixture_palette6();
+    char c253[8];
+    std::snprintf(c253, sizeof c253, "#%02x%02x%02x", host::widen6(pal[3 * 253]), host::widen6(pal[3 * 253 + 1]),
+                  host::widen6(pal[3 * 253 + 2]));
+    EXPECT_NE(html.find(std::string("<span style=\"color:") + c253 + "\">Zeile 3 "), std::string::npos);
+}
+
+TEST(TvmagPages, A601LineArticleHas24Pages) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    std::string text;
+    for (int i = 0; i <= 600; ++i) text += "L" + std::to_string(i) + "\n";
+    dir.write("A.TXT", text);
+    std::ostringstream out, err;
+    ASSERT_EQ(tvmag::pages_main({"--drive", dir.path, dir.path + "/A.TXT", "-o", dir.path + "/out"}, out, err), 0);
+    EXPECT_TRUE(fs::exists(dir.path + "/out/page-24.png"));
+    EXPECT_FALSE(fs::exists(dir.path + "/out/page-25.png"));
+    std::string html = slurp(dir.path + "/out/index.html");
+    EXPECT_NE(html.find(">L599<"), std::string::npos);
+    EXPECT_EQ(html.find(">L600<"), std::string::npos);
+}
+
+// --- text ---
+
+TEST(TvmagText, ThePrintoutsLinesConverted) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    std::string text = "^3Gr\x81\xE1" "e\n" + std::string(85, 'x') + "\n^01^3x\x09y^00\nab^\n" + "tail";
+    dir.write("A.TXT", text);
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+    const auto& prn = run.result.printer;
+    ASSERT_GT(prn.size(), tvmag::kBoxBytes);
+    std::ostringstream out, err;
+    ASSERT_EQ(tvmag::text_main({dir.path + "/A.TXT"}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), host::printer_to_utf8(prn.data() + tvmag::kBoxBytes, prn.size() - tvmag::kBoxBytes - 1));
+    EXPECT_EQ(out.str(), "Grüße\n" + std::string(85, 'x') + "\n^3x\u25CBy\nab\n");
+    std::ostringstream boxed;
+    ASSERT_EQ(tvmag::text_main({"--box", dir.path + "/A.TXT"}, boxed, err), 0);
+    EXPECT_EQ(boxed.str(), host::printer_to_utf8(prn.data(), prn.size() - 1));
+    EXPECT_EQ(boxed.str().rfind("\u250C", 0), 0u);
+    EXPECT_EQ(tvmag::text_main({}, out, err), 2);
+    EXPECT_EQ(tvmag::text_main({dir.path + "/NONE"}, out, err), 2);
+}
+
+// --- convert ---
+
+TEST(TvmagConvert, BothWaysAndACharacterWithoutCp437Form) {
+    tt::TempDir dir;
+    const std::string utf8 = "\xEF\xBB\xBF" "Grüße, 20°C ─ ^3bunt\nzweite Zeile\n";
+    dir.write("in.txt", utf8);
+    std::ostringstream out, err;
+    ASSERT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/in.txt", dir.path + "/out.txt"}, out, err), 0)
+        << err.str();
+    EXPECT_EQ(slurp(dir.path + "/out.txt"), "Gr\x81\xE1" "e, 20\xF8" "C \xC4 ^3bunt\nzweite Zeile\n");
+    ASSERT_EQ(tvmag::convert_main({"--to", "utf-8", dir.path + "/out.txt", dir.path + "/back.txt"}, out, err), 0);
+    EXPECT_EQ(slurp(dir.path + "/back.txt"), utf8.substr(3));
+
+    // A snowman has no code page 437 form: named, and OUT is not written.
+    dir.write("bad.txt", "ok\nab\u2603c \u20AC\n");
+    dir.write("kept.txt", "old");
+    std::ostringstream err2;
+    EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/kept.txt"}, out, err2), 1);
+    EXPECT_EQ(err2.str(), dir.path + "/bad.txt:2:3: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
+                              "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form\n" + dir.path +
+                              "/bad.txt: 2 errors, " + dir.path + "/kept.txt not written\n");
+    EXPECT_EQ(slurp(dir.path + "/kept.txt"), "old");
+    EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/new.txt"}, out, err2), 1);
+    EXPECT_FALSE(fs::exists(dir.path + "/new.txt"));
+    for (const auto& e : fs::directory_iterator(dir.path))  // no half file left behind
+        EXPECT_EQ(e.path().filename().string().find(".tvmag-"), std::string::npos);
+    EXPECT_EQ(tvmag::convert_main({"--to", "latin1", dir.path + "/in.txt", dir.path + "/x"}, out, err2), 2);
+}
+
+// The program itself: its exit statuses and the compiler form on stdout.
+TEST(TvmagProgram, ExitStatusAndOutput) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("A.TXT", "ab^\n");
+    std::string out;
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " 2>/dev/null", out), 2);
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " check --bogus A.TXT 2>/dev/null", out), 2);
+    EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " check A.TXT", out), 0);
+    EXPECT_NE(out.find("A.TXT:1:3: warning: \"^\" at the end of the line"), std::string::npos) << out;
+    EXPECT_NE(out.find("A.TXT: 1 line, 1 page, 0 errors, 1 warning\n"), std::string::npos) << out;
+    EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " text A.TXT", out), 0);
+    EXPECT_EQ(out, "ab\n");
+}
+
+}  // namespace
