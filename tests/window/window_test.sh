@@ -60,16 +60,22 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$tmp/display")
 
 # The window, at 1x so that its pixels are the picture's.
+# Starts the viewer at 1x in the current folder and waits for its window:
+# view_pid and id.
+open_window() {
+    TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
+    view_pid=$!
+    id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name '^tviewtm' 2> /dev/null | head -1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || fail "no window appeared${1:+ $1}"
+}
+
 cd "$tmp/win"
-TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
-view_pid=$!
-id=""
-for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name '^tviewtm' 2> /dev/null | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-done
-[ -n "$id" ] || fail "no window appeared"
+open_window ""
 
 sleep 2.5                                   # fade in
 xdotool mousemove --window "$id" 300 200
@@ -164,15 +170,7 @@ same() { # same NAME WINDOW.png HEADLESS.png
 }
 
 cd "$tmp/wm"
-TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
-view_pid=$!
-id=""
-for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name '^tviewtm' 2> /dev/null | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-done
-[ -n "$id" ] || fail "no window appeared under the window manager"
+open_window "under the window manager"
 title=$(xdotool getwindowname "$id")
 [ "$title" = "tviewtm — article.txt" ] || fail "window title is '$title'"
 sleep 2.5                                   # fade in
