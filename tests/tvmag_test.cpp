@@ -118,6 +118,15 @@ std::vector<Case> cases() {
              EXPECT_TRUE(blank(r, 0, 1));
              EXPECT_EQ(printed(r), std::vector<std::string>{"A"});
          }},
+        {"a long tail", "A\n" + std::string(200, 'x'),
+         {"A.TXT:2:1: warning: the 200 bytes after the last line feed are never shown or printed: end the line "
+          "with a line feed"},
+         1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(blank(r, 0, 1));
+             EXPECT_TRUE(blank(r, 0, 2));
+             EXPECT_EQ(printed(r), std::vector<std::string>{"A"});
+         }},
         {"after 1Ah", std::string("A\n\x1A") + "B\n",
          {"A.TXT:2:1: warning: the 1Ah byte ends the text: the 2 bytes after it are never shown or printed"}, 1,
          [](const tt::Run& r) {
