@@ -5,7 +5,11 @@ set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
       libsdl2-dev libsdl2-image-dev console-data console-setup-linux)
 if [[ "${1:-}" == "--tests" ]]; then
-  pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth)
+  pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth
+         emscripten chromium)  # the web page: built with emscripten, tested in chromium
+  # Node.js and npm: the machine's own when there (its nodejs may bring npm).
+  command -v node > /dev/null || pkgs+=(nodejs)
+  command -v npm > /dev/null || pkgs+=(npm)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
