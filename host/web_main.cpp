@@ -129,7 +129,33 @@ enum : int {
     kConsole = 4,     // new console text in tv_console()
     kPrintout = 8,    // a printout waits in tv_printout_*()
     kGraphics = 16,   // the card is in a graphics mode
+    kIdle = 32,       // the program only polls: nothing happens before new input
 };
+
+// The program spent the frame reading the keyboard's latch and the mouse
+// driver's state, always with the same answers, and wrote nothing: it waits
+// for input, and until some arrives, running it changes nothing it can see.
+// No key is held (its typematic repeat would be new input).
+bool only_polled(const sim::Machine& m) {
+    if (m.keyboard.held()) return false;
+    const auto& e = m.record.entries;
+    if (e.empty()) return false;
+    int latch = -1;
+    for (const auto& r : e) {
+        if (r.kind == sim::RecordEntry::In) {
+            if (r.where != 0x60 || (latch >= 0 && r.value != latch)) return false;
+            latch = r.value;
+        } else if (r.kind == sim::RecordEntry::Int) {
+            uint8_t ah = static_cast<uint8_t>(r.regs.ax >> 8);
+            bool mouse_state = r.where == 0x33 && r.regs.ax == 0x0003;
+            bool key_check = r.where == 0x16 && (ah == 0x01 || ah == 0x11);
+            if (!mouse_state && !key_check) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 struct Session {
     sim::Machine m;
@@ -137,6 +163,7 @@ struct Session {
     InputQueue queue;
     Seen seen;
     bool started_clock = false;
+    bool watch = false;                        // record the next frame's accesses
     uint64_t real0 = 0, virt0 = 0;
     std::vector<uint8_t> job;                  // the printout being sent
     std::deque<std::vector<uint8_t>> printouts;  // ended with their form feed
@@ -219,20 +246,32 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
     uint64_t due = s.virt0 + (real - s.real0);
     int flags = 0;
     bool running = !s.prog->finished();
+    size_t output = s.console.size() + s.job.size() + s.printouts.size();
+    bool ran = false;
+    s.m.record.clear();
+    s.m.record.enabled = s.watch;
     while (running && s.m.now() <= due) {
         running = s.prog->run_until(sim::InputStatus::next_retrace(s.m.now()));
+        ran = true;
         s.queue.new_turn();
         s.queue.deliver(s.m);
         take_output(s);
     }
     if (!running && !s.job.empty()) s.printouts.push_back(std::move(s.job)), s.job.clear();
-    if (s.m.mode.graphics && s.seen.changed(s.m)) {
+    bool changed = s.seen.changed(s.m);
+    if (changed && s.m.mode.graphics) {
         make_picture(s.m);
         flags |= kPicture;
-    } else if (!s.m.mode.graphics && s.seen.changed(s.m)) {
+    } else if (changed) {
         g_width = g_height = 0;
         flags |= kPicture;
     }
+    bool silent = !changed && output == s.console.size() + s.job.size() + s.printouts.size();
+    if (ran && running && silent && s.watch && only_polled(s.m)) flags |= kIdle;
+    // A frame that showed nothing new: watch what the program does in the next.
+    if (ran) s.watch = silent;
+    s.m.record.enabled = false;
+    s.m.record.clear();
     if (!s.console.empty()) flags |= kConsole;
     if (!s.printouts.empty()) flags |= kPrintout;
     if (running) flags |= kRunning;

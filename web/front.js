@@ -6,7 +6,8 @@
 (() => {
   const PICTURES = ['plomvex3.vxg', 'plomvex4.vxg'];
   const MAX_FILE = 4 << 20;  // far more than the viewer can read of an article or a picture
-  const RUNNING = 1, PICTURE = 2, CONSOLE = 4, PRINTOUT = 8;
+  const RUNNING = 1, PICTURE = 2, CONSOLE = 4, PRINTOUT = 8, IDLE = 32;
+  const HEARTBEAT = 250;  // ms between frames while the program only polls
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen'), stage = $('stage'), consoleEl = $('console'), message = $('message');
@@ -17,6 +18,7 @@
   let pc = null;       // the WebAssembly module
   let files = null;    // {article: {name, bytes}, pictures: {name: bytes}}
   let raf = 0;
+  let idle = 0;        // the timer of the next frame while the program only polls
   let running = false;
   let printoutNumber = 0;
   let fadeSeen = false;
@@ -54,6 +56,7 @@
     for (const code of held) { const m = makeCode(code); pc._tv_key(m[0], m[1], 0); }
     held.clear();
     buttons.forEach((down, b) => { if (down) pc._tv_button(b, 0); buttons[b] = false; });
+    wake();
   }
 
   window.addEventListener('keydown', (e) => {
@@ -69,12 +72,13 @@
     if (e.repeat || held.has(e.code) || !pc) return;  // the emulated keyboard repeats by itself
     held.add(e.code);
     pc._tv_key(m[0], m[1], 1);
+    wake();
   });
   window.addEventListener('keyup', (e) => {
     const m = makeCode(e.code);
     if (!m || !held.has(e.code)) return;
     held.delete(e.code);
-    if (pc) pc._tv_key(m[0], m[1], 0);
+    if (pc) { pc._tv_key(m[0], m[1], 0); wake(); }
   });
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => { if (document.hidden) releaseAll(); });
@@ -86,7 +90,7 @@
     return [clamp((clientX - r.left) * canvas.width / r.width, canvas.width),
             clamp((clientY - r.top) * canvas.height / r.height, canvas.height)];
   }
-  const moveTo = (e) => { if (pc) pc._tv_mouse(...picturePoint(e.clientX, e.clientY)); };
+  const moveTo = (e) => { if (pc) { pc._tv_mouse(...picturePoint(e.clientX, e.clientY)); wake(); } };
   const BUTTON = { 0: 0, 2: 1, 1: 2 };  // the browser's left, right, middle to the driver's bits
   canvas.addEventListener('mousemove', moveTo);
   canvas.addEventListener('mousedown', (e) => {
@@ -94,13 +98,14 @@
     if (b === undefined || !pc) return;
     e.preventDefault();
     moveTo(e);
-    if (!buttons[b]) { buttons[b] = true; pc._tv_button(b, 1); }
+    if (!buttons[b]) { buttons[b] = true; pc._tv_button(b, 1); wake(); }
   });
   window.addEventListener('mouseup', (e) => {
     const b = BUTTON[e.button];
     if (b === undefined || !buttons[b] || !pc) return;
     buttons[b] = false;
     pc._tv_button(b, 0);
+    wake();
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
@@ -126,6 +131,7 @@
     if (b === 0 && t.at) pc._tv_mouse(t.at[0], t.at[1]);
     pc._tv_button(b, 1);  // the release waits until the program has seen the press
     pc._tv_button(b, 0);
+    wake();
   };
   canvas.addEventListener('touchend', touchEnd, { passive: false });
   canvas.addEventListener('touchcancel', touchEnd, { passive: false });
@@ -224,12 +230,28 @@
       setState('ended');
       return;
     }
+    // Waiting for input: no frames until some comes, but for a slow
+    // heartbeat in case the program counts its polls.
+    if (f & IDLE) idle = setTimeout(() => { idle = 0; raf = requestAnimationFrame(frame); }, HEARTBEAT);
+    else raf = requestAnimationFrame(frame);
+  }
+
+  // Input for an idle program: its next frame now.
+  function wake() {
+    if (!idle) return;
+    clearTimeout(idle);
+    idle = 0;
     raf = requestAnimationFrame(frame);
   }
 
-  function stop(why) {
+  function halt() {
     if (raf) cancelAnimationFrame(raf);
-    raf = 0;
+    if (idle) clearTimeout(idle);
+    raf = idle = 0;
+  }
+
+  function stop(why) {
+    halt();
     running = false;
     if (why) say(why);
     setState('ended');
@@ -253,8 +275,7 @@
 
   // A fresh PC with the files in its current directory, the viewer on them.
   function start() {
-    if (raf) cancelAnimationFrame(raf);
-    raf = 0;
+    halt();
     releaseAll();
     pc._tv_reset();
     put(files.article.name, files.article.bytes);
