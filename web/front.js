@@ -213,6 +213,7 @@
 
   function frame(now) {
     raf = 0;
+    window.tviewtmFrames = (window.tviewtmFrames || 0) + 1;  // for tests: frames run
     let f;
     try {
       pc._tv_frame(now);
@@ -234,6 +235,7 @@
     // heartbeat in case the program counts its polls.
     if (f & IDLE) idle = setTimeout(() => { idle = 0; raf = requestAnimationFrame(frame); }, HEARTBEAT);
     else raf = requestAnimationFrame(frame);
+    setIdle(!!(f & IDLE));
   }
 
   // Input for an idle program: its next frame now.
@@ -242,12 +244,19 @@
     clearTimeout(idle);
     idle = 0;
     raf = requestAnimationFrame(frame);
+    setIdle(false);
+  }
+
+  // data-idle: the page does no work while the program waits for input.
+  function setIdle(on) {
+    if (on !== (document.body.dataset.idle === 'true')) document.body.dataset.idle = String(on);
   }
 
   function halt() {
     if (raf) cancelAnimationFrame(raf);
     if (idle) clearTimeout(idle);
     raf = idle = 0;
+    setIdle(false);
   }
 
   function stop(why) {
@@ -298,9 +307,11 @@
   }
 
   async function fetchBytes(url) {
+    const early = window.tviewtmEarly || {};
     let r;
     try {
-      r = await fetch(url, { cache: 'no-cache' });
+      r = await (early[url.href] || fetch(url, { cache: 'no-cache' }));
+      delete early[url.href];  // a restart fetches anew
     } catch (err) {
       throw new Error('the network request failed');
     }
