@@ -129,13 +129,22 @@ function sameAsShot(what, c, shot) {
       ++diff;
     }
   }
-  if (diff) return fail(`${what}: ${diff} pixels differ from the headless screenshot (first at ${first % c.w},${Math.floor(first / c.w)})`);
+  if (diff) {
+    // Both pictures, for a look: /tmp/web_test-canvas.ppm and -headless.ppm.
+    const ppm = (rgb) => Buffer.concat([Buffer.from(`P6 ${c.w} ${c.h} 255\n`), rgb]);
+    const canvasRgb = Buffer.alloc(c.w * c.h * 3);
+    for (let k = 0; k < c.w * c.h; ++k) c.rgba.copy(canvasRgb, k * 3, k * 4, k * 4 + 3);
+    fs.writeFileSync('/tmp/web_test-canvas.ppm', ppm(canvasRgb));
+    fs.writeFileSync('/tmp/web_test-headless.ppm', ppm(shot.rgb));
+    return fail(`${what}: ${diff} pixels differ from the headless screenshot (first at ${first % c.w},${Math.floor(first / c.w)}; ` +
+                'kept in /tmp/web_test-*.ppm)');
+  }
   pass(`${what}: canvas equals the headless screenshot`);
 }
 async function clickPicture(x, y) {
   const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect();
     return { left: b.left, top: b.top, sx: b.width / 640, sy: b.height / 480 }; });
-  await page.mouse.click(r.left + (x + 0.5) * r.sx, r.top + (y + 0.5) * r.sy);
+  await page.mouse.click(r.left + (x + 0.25) * r.sx, r.top + (y + 0.25) * r.sy);  // rounded or cut: x
 }
 async function waitFile(file, ms = 10000) {
   for (let t = 0; t < ms; t += 100) {
@@ -206,6 +215,17 @@ try {
   if (!(await waitState('running'))) fail(`after restart the state is ${await state()}`);
   sameAsShot('after the restart', await stillCanvas(), head.shot('1.png'));
 
+  console.log('web_test: touch');
+  const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top }; });
+  await page.touchscreen.tap(r.left + FORWARD[0] + 0.25, r.top + FORWARD[1] + 0.25);
+  sameAsShot('a tap on the forward arrow: as the click', await stillCanvas(), head.shot('4.png'));
+  const finger = (x, y, id) => ({ x: r.left + x, y: r.top + y, id });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(200, 200, 1), finger(260, 200, 2)] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  if (await waitState('ended')) pass('a two-finger tap is the right button: the program ends');
+  else fail(`after a two-finger tap the state is ${await state()}`);
+
   console.log('web_test: an article chosen with the file button');
   const chosen = path.join(work, 'chosen');
   fs.mkdirSync(chosen, { recursive: true });
@@ -218,6 +238,33 @@ try {
   await sleep(300);
   if (!(await waitState('running'))) fail(`after choosing a file the state is ${await state()}`);
   sameAsShot('the chosen article', await stillCanvas(), headMine.shot('1.png'));
+
+  console.log('web_test: an article dropped onto the page');
+  await page.keyboard.press('Escape');
+  await waitState('ended');
+  const text = fs.readFileSync(path.join(chosen, 'MINE.TXT')).toString('latin1');
+  await page.evaluate((t) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([Uint8Array.from(t, (c) => c.charCodeAt(0))], 'MINE.TXT'));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, text);
+  if (!(await waitState('running'))) fail(`after a drop the state is ${await state()}`);
+  lastStill = null;
+  sameAsShot('the dropped article', await stillCanvas(), headMine.shot('1.png'));
+
+  console.log('web_test: the scale');
+  for (const [w, h, want, rendering] of [[1400, 1100, '1280x960', 'pixelated'], [1000, 700, '640x480', 'pixelated'],
+                                         [500, 420, null, 'auto']]) {
+    await page.setViewport({ width: w, height: h });
+    await sleep(200);
+    const got = await page.evaluate(() => { const c = document.getElementById('screen'), b = c.getBoundingClientRect();
+      return { size: `${b.width}x${b.height}`, ratio: b.width / b.height, rendering: getComputedStyle(c).imageRendering }; });
+    const ok = (want ? got.size === want : Math.abs(got.ratio - 4 / 3) < 0.01 && parseFloat(got.size) < 640) &&
+               got.rendering === rendering;
+    if (ok) pass(`a ${w}x${h} page shows the picture at ${got.size}, ${got.rendering}`);
+    else fail(`a ${w}x${h} page shows the picture at ${got.size}, ${got.rendering}`);
+  }
+  await page.setViewport({ width: 1000, height: 700 });
 
   console.log('web_test: missing files');
   const nopic = runHeadless('nopic', 'wait 3000\n', path.join(work, 'site', 't', 'nopic'));
