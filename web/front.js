@@ -207,7 +207,6 @@
       span.append(link(`printout-${n}.prn`, new Blob([prn], { type: 'application/octet-stream' })),
                   link(`printout-${n}.txt`, new Blob([txt], { type: 'text/plain;charset=utf-8' })));
       $('printouts').append(span);
-      say(`Printout ${printoutNumber} ready:`);
     }
   }
 
@@ -228,6 +227,9 @@
     if (!(f & RUNNING)) {
       running = false;
       releaseAll();
+      const status = pc._tv_status();
+      const end = status ? `The viewer ended with status ${status}.` : 'The viewer has ended.';
+      say(message.textContent ? `${message.textContent} ${end}` : end);
       setState('ended');
       return;
     }
