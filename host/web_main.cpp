@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/png.h"  // widen6: the screenshots' colours
 #include "sim/machine.h"
 #include "sim/program.h"
 
@@ -120,8 +121,6 @@ std::string console_to_utf8(const std::string& s) {
     return out;
 }
 
-uint8_t widen6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-
 // What tv_frame did (tv_flags).
 enum : int {
     kRunning = 1,     // the program has not ended
@@ -135,7 +134,9 @@ enum : int {
 // The program spent the frame reading the keyboard's latch and the mouse
 // driver's state, always with the same answers, and wrote nothing: it waits
 // for input, and until some arrives, running it changes nothing it can see.
-// No key is held (its typematic repeat would be new input).
+// No key is held (its typematic repeat would be new input). What this cannot
+// see is the program's own memory: a loop that counts its polls looks the
+// same, so the page still runs a frame now and then (web/front.js).
 bool only_polled(const sim::Machine& m) {
     if (m.keyboard.held()) return false;
     const auto& e = m.record.entries;
@@ -191,9 +192,9 @@ void make_picture(const sim::Machine& m) {
     g_width = p.width, g_height = p.height;
     uint8_t pal[256][4];
     for (int i = 0; i < 256; ++i) {
-        pal[i][0] = widen6(p.dac[3 * i]);
-        pal[i][1] = widen6(p.dac[3 * i + 1]);
-        pal[i][2] = widen6(p.dac[3 * i + 2]);
+        pal[i][0] = host::widen6(p.dac[3 * i]);
+        pal[i][1] = host::widen6(p.dac[3 * i + 1]);
+        pal[i][2] = host::widen6(p.dac[3 * i + 2]);
         pal[i][3] = 255;
     }
     g_rgba.resize(p.pixels.size() * 4);
