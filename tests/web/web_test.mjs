@@ -266,6 +266,17 @@ try {
   }
   await page.setViewport({ width: 1000, height: 700 });
 
+  const altEnter = async () => {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    await sleep(300);
+    return page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
+  };
+  const on = await altEnter(), off = await altEnter();
+  if (on === 'stage' && off === '') pass('Alt+Enter toggles fullscreen');
+  else fail(`Alt+Enter: fullscreen element "${on}", then "${off}"`);
+
   console.log('web_test: missing files');
   const nopic = runHeadless('nopic', 'wait 3000\n', path.join(work, 'site', 't', 'nopic'));
   await page.goto(url + 'index.html?article=t/nopic/ARTICLE.TXT', { waitUntil: 'load' });
