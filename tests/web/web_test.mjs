@@ -97,10 +97,10 @@ const canvasRgba = () => page.evaluate(() => {
   const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   let s = '';
   for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-  return { w: c.width, h: c.height, data: btoa(s) };
+  return { w: c.width, h: c.height, data: btoa(s), idle: document.body.dataset.idle === 'true' };
 });
-// The canvas once it shows something new (not black, not `before`) and has
-// stopped changing for 600 ms.
+// The canvas once it shows something new (not black, not the last one
+// taken) and has not changed for 600 ms, the viewer waiting for input.
 let lastStill = null;
 async function stillCanvas() {
   let last = null, since = Date.now();
@@ -108,7 +108,7 @@ async function stillCanvas() {
     const c = await canvasRgba();
     const rgba = Buffer.from(c.data, 'base64');
     const fresh = rgba.some((v, k) => (k & 3) !== 3 && v !== 0) && c.data !== lastStill;
-    if (fresh && last && c.data === last.data) {
+    if (fresh && c.idle && last && c.data === last.data) {
       if (Date.now() - since >= 600) {
         lastStill = c.data;
         return { w: c.w, h: c.h, rgba };
