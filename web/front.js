@@ -334,7 +334,11 @@
     } catch (err) {
       throw new Error(`Cannot load the article "${path}": not a URL.`);
     }
-    const got = await Promise.allSettled([articleUrl, ...PICTURES.map((p) => new URL(p, articleUrl))].map(fetchBytes));
+    // A picture copied from a DOS disk may be in capitals on a server that
+    // minds the case, as DOS does not.
+    const picture = (p) => fetchBytes(new URL(p, articleUrl))
+      .catch((err) => fetchBytes(new URL(p.toUpperCase(), articleUrl)).catch(() => { throw err; }));
+    const got = await Promise.allSettled([fetchBytes(articleUrl), ...PICTURES.map(picture)]);
     if (got[0].status === 'rejected') throw new Error(`Cannot load the article "${path}": ${got[0].reason.message}.`);
     const loaded = { article: { name: dosName(articleUrl.pathname, 'ARTICLE.TXT'), bytes: got[0].value }, pictures: {} };
     const missing = [];

@@ -277,6 +277,12 @@ try {
   if (on === 'stage' && off === '') pass('Alt+Enter toggles fullscreen');
   else fail(`Alt+Enter: fullscreen element "${on}", then "${off}"`);
 
+  console.log('web_test: pictures in capitals');
+  await page.goto(url + 'index.html?article=t/caps/ARTICLE.TXT', { waitUntil: 'load' });
+  if (!(await waitState('running'))) fail(`with pictures in capitals the state is ${await state()}`);
+  lastStill = null;
+  sameAsShot('pictures named PLOMVEX3.VXG and PLOMVEX4.VXG', await stillCanvas(), head.shot('1.png'));
+
   console.log('web_test: missing files');
   const nopic = runHeadless('nopic', 'wait 3000\n', path.join(work, 'site', 't', 'nopic'));
   await page.goto(url + 'index.html?article=t/nopic/ARTICLE.TXT', { waitUntil: 'load' });

@@ -47,10 +47,15 @@ fi
 TVIEWTM_NATIVE_BUILD="$build" bash "$root/tools/build-web.sh" > "$tmp/build.log" 2>&1 ||
     { tail -30 "$tmp/build.log"; fail "tools/build-web.sh"; }
 
-# The site with fixtures beside it: an article whose pictures are missing.
+# The site with fixtures beside it.
 cp -r "$root/build-web/site" "$tmp/site"
-mkdir -p "$tmp/site/t/nopic"
+# An article whose pictures are missing, and one whose pictures have DOS's
+# capital names.
+mkdir -p "$tmp/site/t/nopic" "$tmp/site/t/caps"
 cp "$build/demo/ARTICLE.TXT" "$tmp/site/t/nopic/ARTICLE.TXT"
+cp "$build/demo/ARTICLE.TXT" "$tmp/site/t/caps/ARTICLE.TXT"
+cp "$build/demo/plomvex3.vxg" "$tmp/site/t/caps/PLOMVEX3.VXG"
+cp "$build/demo/plomvex4.vxg" "$tmp/site/t/caps/PLOMVEX4.VXG"
 cp -r "$build/demo" "$tmp/demo"
 for f in ARTICLE.TXT plomvex3.vxg plomvex4.vxg; do
     cmp -s "$tmp/site/demo/$f" "$build/demo/$f" || fail "the page's demo/$f is not the native build's"
