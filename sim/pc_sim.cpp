@@ -7,6 +7,7 @@
 
 #include "platform/pc.h"
 #include "sim/machine.h"
+#include "sim/program.h"
 
 using sim::current_machine;
 
@@ -115,7 +116,7 @@ int pc_printf(const char* fmt, ...) {
 
 int pc_getch(void) { return current_machine()->getch(); }
 
-void pc_exit(int status) { throw sim::ProgramExit{status}; }
+void pc_exit(int status) { sim::end_program(status); }
 
 void sim::close_files(Machine& m) {
     while (!m.open_files.empty()) pc_fclose(m.open_files.back());

@@ -1,12 +1,15 @@
-// Runs a program on the machine, on a thread of its own that takes turns
-// with the host: the host lets it run up to a virtual time, then the
-// program stops inside its next port access or interrupt until the host
-// lets it go on. Only one of the two runs at any moment.
+// Runs a program on the machine as a coroutine of its host: the host lets
+// it run up to a virtual time, then the program stops inside its next port
+// access or interrupt until the host lets it go on. Only one of the two runs
+// at any moment.
+//
+// Two hand-overs behind this one interface, chosen at build time: a thread
+// of its own (sim/program.cpp), or, where the host may never block (the
+// browser), an emscripten fiber (sim/program_fiber.cpp).
 #pragma once
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sim/machine.h"
@@ -23,25 +26,20 @@ public:
 
     // Lets the program run until virtual time `t`; false once it has ended.
     bool run_until(uint64_t t);
-    bool finished() const { return finished_; }
-    int status() const { return status_; }
+    bool finished() const;
+    int status() const;
     // Switches the machine off under the program.
     void kill();
 
-private:
-    void body();
-    void to_host();  // on the program's thread
+    struct State;  // the hand-over's own: a thread or a fiber
 
-    Machine& m_;
-    Entry entry_;
-    std::vector<std::string> args_;
-    std::mutex mu_;
-    std::condition_variable cv_;
-    bool program_turn_ = false;
-    bool killed_ = false;
-    bool finished_ = false;
-    int status_ = 0;
-    std::thread thread_;
+private:
+    std::unique_ptr<State> s_;
 };
+
+// How pc_exit ends the program on the current machine: by throwing
+// ProgramExit (the thread, and code called straight from tests), or by
+// leaving the fiber for good.
+[[noreturn]] void end_program(int status);
 
 }  // namespace sim

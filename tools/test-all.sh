@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and story tests, the same
 # suite under ASan+UBSan, the fuzz targets, the soak, the window test under
-# Xvfb and the DOS build in DOSBox.
+# Xvfb, the web page in headless chromium and the DOS build in DOSBox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --tests
@@ -26,5 +26,9 @@ SOAK_RUNS=${SOAK_RUNS:-3000} ctest --test-dir build -R '^Soak\.' --timeout 1200 
 if [[ -x tests/window/window_test.sh ]]; then
   echo "== window under Xvfb"
   tests/window/window_test.sh build
+fi
+if [[ -x tests/web/web_test.sh ]]; then
+  echo "== the web page in headless chromium"
+  tests/web/web_test.sh build
 fi
 echo "all tests passed"

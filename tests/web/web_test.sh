@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The web page in Debian's chromium, headless, driven by puppeteer-core
+# (tests/web/web_test.mjs): builds the page (tools/build-web.sh), serves it
+# on 127.0.0.1 on a free port, and checks it against the headless runner of
+# the native build: canvas pixels, printout bytes, the end and a restart,
+# the messages for a missing picture and an unfetchable article.
+#   tests/web/web_test.sh [BUILD_DIR]   (the native build; default: build)
+# Exits 0 when it passes, and also when emscripten, node, npm or chromium
+# are missing (it says so); 1 on failure.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build}
+build=$(cd "$build" 2> /dev/null && pwd) || { echo "web_test: FAILED: no build folder ${1:-build}"; exit 1; }
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+export PUPPETEER_SKIP_DOWNLOAD=1       # the browser is Debian's chromium, never a downloaded one
+chromium=${CHROMIUM:-/usr/bin/chromium}
+
+for tool in emcmake node npm python3 "$chromium"; do
+    if ! command -v "$tool" > /dev/null; then
+        echo "web_test: SKIPPED: $tool is not installed"
+        exit 0
+    fi
+done
+[ -x "$build/tviewtm" ] || { echo "web_test: FAILED: no program at $build/tviewtm"; exit 1; }
+
+tmp=$(mktemp -d /tmp/tviewtm-web-XXXXXX)
+server_pid=""
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null
+    wait 2> /dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+    echo "web_test: FAILED: $*"
+    [ -s "$tmp/server.log" ] && tail -5 "$tmp/server.log" | sed 's/^/  | /'
+    exit 1
+}
+
+# puppeteer-core from the lockfile, once.
+cd "$root"
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    npm ci --no-audit --no-fund > "$tmp/npm.log" 2>&1 || { cat "$tmp/npm.log"; fail "npm ci"; }
+fi
+
+TVIEWTM_NATIVE_BUILD="$build" bash "$root/tools/build-web.sh" > "$tmp/build.log" 2>&1 ||
+    { tail -30 "$tmp/build.log"; fail "tools/build-web.sh"; }
+
+# The site with fixtures beside it.
+cp -r "$root/build-web/site" "$tmp/site"
+# An article whose pictures are missing, and one whose pictures have DOS's
+# capital names.
+mkdir -p "$tmp/site/t/nopic" "$tmp/site/t/caps"
+cp "$build/demo/ARTICLE.TXT" "$tmp/site/t/nopic/ARTICLE.TXT"
+cp "$build/demo/ARTICLE.TXT" "$tmp/site/t/caps/ARTICLE.TXT"
+cp "$build/demo/plomvex3.vxg" "$tmp/site/t/caps/PLOMVEX3.VXG"
+cp "$build/demo/plomvex4.vxg" "$tmp/site/t/caps/PLOMVEX4.VXG"
+cp -r "$build/demo" "$tmp/demo"
+for f in ARTICLE.TXT plomvex3.vxg plomvex4.vxg; do
+    cmp -s "$tmp/site/demo/$f" "$build/demo/$f" || fail "the page's demo/$f is not the native build's"
+done
+
+# A free port, taken by the server itself.
+cd "$tmp/site"
+python3 -u -m http.server --bind 127.0.0.1 0 > "$tmp/server.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 100); do
+    port=$(sed -n 's/.*port \([0-9][0-9]*\).*/\1/p' "$tmp/server.log" | head -1)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the web server did not start"
+
+cd "$root"
+CHROMIUM="$chromium" node "$here/web_test.mjs" "http://127.0.0.1:$port/" "$build/tviewtm" "$tmp" ||
+    fail "see above"
