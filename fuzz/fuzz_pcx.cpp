@@ -66,10 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t x0 = kPlaces[(sel >> 2) & 7], y0 = kPlaces[(sel >> 5) & 7];
     const uint8_t* file = data + 1;
     size_t fsize = size - 1;
-    const char* name = fz::scratch().put(file, fsize);
-
-    fz::Bound b;
-    sim::Machine& m = b.m;
+    sim::Machine& m = fz::machine();
+    const char* name = fz::put(m, file, fsize);
     try {
         initVESAgrph(640, 480);
         std::memset(pcxpal, 0x77, sizeof pcxpal);

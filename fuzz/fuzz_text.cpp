@@ -12,9 +12,8 @@
 #include "viewer/viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* name = fz::scratch().put(data, size);
-    fz::Bound b;
-    sim::Machine& m = b.m;
+    sim::Machine& m = fz::machine();
+    const char* name = fz::put(m, data, size);
     try {
         // Stale bytes from an earlier input would hide a missing NUL.
         std::memset(textlines, 0xA5, sizeof textlines);

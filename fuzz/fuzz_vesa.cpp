@@ -97,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!card.vbe) want = nullptr;
 
     {
-        fz::Bound b(card);
-        sim::Machine& m = b.m;
+        sim::Machine& m = fz::machine(card);
         bool exited = false;
         try {
             initVESAgrph(640, 480);
@@ -146,8 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     {
-        fz::Bound b(card);
-        sim::Machine& m = b.m;
+        sim::Machine& m = fz::machine(card);
         m.keyboard.press(0x1C, false, 0);
         int status = 0;
         try {

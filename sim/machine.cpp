@@ -46,6 +46,7 @@ void Machine::reset(Card card) {
     interrupts_on = true;
     console_.clear();
     idle_.forget();
+    skipped_us = 0;
 }
 
 uint8_t Machine::peek_far(uint16_t seg, uint16_t off) const { return mem.read(Memory::linear(seg, off)); }
@@ -96,7 +97,9 @@ void Machine::skip_turns(int period) {
         if (w == 0x379 && printer.busy_until() > first) wake = std::min(wake, printer.busy_until());
     }
     if (wake == UINT64_MAX || wake <= last + turn) return;  // never: as slow as ever
-    clock.now += (wake - 1 - last) / turn * turn;
+    uint64_t skip = (wake - 1 - last) / turn * turn;
+    clock.now += skip;
+    skipped_us += skip;
     idle_.forget();
 }
 
@@ -105,8 +108,11 @@ void Machine::skip_turns(int period) {
 void Machine::wait_until(uint64_t end, uint64_t step, bool (*done)(const Machine&)) {
     while (clock.now < end && !done(*this)) {
         uint64_t wake = std::min(wake_time(), end);
-        if (idle_skip && wake != UINT64_MAX && wake > clock.now && wake - clock.now > step)
-            clock.now += (wake - 1 - clock.now) / step * step;
+        if (idle_skip && wake != UINT64_MAX && wake > clock.now && wake - clock.now > step) {
+            uint64_t skip = (wake - 1 - clock.now) / step * step;
+            clock.now += skip;
+            skipped_us += skip;
+        }
         tick(std::min(end - clock.now, step));
     }
 }
@@ -148,8 +154,9 @@ void Machine::out(uint16_t port, uint8_t v) {
 
 void Machine::interrupt(uint8_t vec, PcRegs& r) {
     tick(kIntCost);
-    record.interrupt(vec, r, clock.now);
     const PcRegs in = r;
+    const bool pure = pure_call(vec, in);
+    if (record.reads || !pure) record.interrupt(vec, r, clock.now);
     switch (vec) {
         case 0x10: video_bios.interrupt(r); break;
         case 0x15:
@@ -178,7 +185,7 @@ void Machine::interrupt(uint8_t vec, PcRegs& r) {
         }
         default: break;
     }
-    if (pure_call(vec, in)) polled(static_cast<uint16_t>(0x100 + vec), 0, &in, &r);
+    if (pure) polled(static_cast<uint16_t>(0x100 + vec), 0, &in, &r);
     else idle_.disturb();
 }
 

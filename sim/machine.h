@@ -86,6 +86,7 @@ public:
     // loop: the program sees the same values at the same virtual times, only
     // sooner. Off, every access is simulated one by one.
     bool idle_skip = true;
+    uint64_t skipped_us = 0;  // virtual time passed over so far
     Picture picture() const;
     std::string take_console() { std::string s; s.swap(console_); return s; }
     // The host's hand-over point: called on the program's thread when time

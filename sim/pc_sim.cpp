@@ -122,5 +122,10 @@ int pc_getch(void) { return current_machine()->getch(); }
 void pc_exit(int status) { throw sim::ProgramExit{status}; }
 
 void sim::close_files(Machine& m) {
-    while (!m.open_files.empty()) pc_fclose(m.open_files.back());
+    std::vector<PcFile*> open;
+    open.swap(m.open_files);
+    for (PcFile* f : open) {
+        f->owner = nullptr;  // already off the list
+        pc_fclose(f);
+    }
 }
