@@ -33,9 +33,12 @@ public:
         ring_[i] = a;
         time_[i] = t;
         ++n_;
+        // Periods longer than what was seen since the last disturbance
+        // still have a run of 0 from forget().
         int found = 0;
-        for (int p = 1; p <= kMaxPeriod; ++p) {
-            if (n_ > static_cast<uint64_t>(p) && same(back(0), back(p))) ++run_[p];
+        int top = n_ - 1 < static_cast<uint64_t>(kMaxPeriod) ? static_cast<int>(n_ - 1) : kMaxPeriod;
+        for (int p = 1; p <= top; ++p) {
+            if (same(back(0), back(p))) ++run_[p];
             else run_[p] = 0;
             if (!found && run_[p] >= (kRepeats - 1) * p) found = p;
         }
@@ -52,7 +55,10 @@ public:
 
 private:
     static constexpr size_t kRing = 32;  // >= kRepeats * kMaxPeriod + 1
-    static bool same(const Access& a, const Access& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool same(const Access& a, const Access& b) {
+        if (a.where != b.where || a.value != b.value) return false;
+        return a.where < 0x100 || std::memcmp(&a, &b, sizeof a) == 0;  // ports carry no registers
+    }
     const Access& back(int k) const { return access(k); }
 
     Access ring_[kRing]{};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sim/vga.h"
@@ -65,7 +66,7 @@ public:
     // Power-on: conventional memory cleared, no buffers mapped. The ROM is
     // the video BIOS's to build.
     void reset() {
-        std::fill(ram_.begin(), ram_.end(), 0);
+        std::memset(ram_.data(), 0, ram_.size());
         bufs_.clear();
     }
 

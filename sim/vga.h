@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sim/clock.h"
@@ -91,7 +92,7 @@ public:
     void write(uint16_t off, uint8_t v) {
         if (off < room_) base_[off] = v;
     }
-    void clear() { std::fill(mem_.begin(), mem_.end(), 0); }
+    void clear() { std::memset(mem_.data(), 0, mem_.size()); }
     // Power-on: `bytes` of cleared memory, both windows at 0.
     void reset(uint32_t bytes) {
         mem_.assign(bytes, 0);
