@@ -116,11 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FZ_CHECK(m.mode.pitch == want->bytes_per_line);
             FZ_CHECK(bytesperline == static_cast<int16_t>(want->bytes_per_line));
             auto& vram = m.vram.bytes();
+            static std::vector<uint8_t> before;  // kept: megabytes a time
             for (int op = 0; op < 4; ++op) {
                 uint8_t kind = in.u8();
                 int16_t x = static_cast<int16_t>(in.u16()), y = static_cast<int16_t>(in.u16());
                 uint8_t colour = in.u8();
-                std::vector<uint8_t> before = vram;
+                before = vram;
                 if (kind & 1) {
                     dellineVESA(y);
                     for (int16_t i = 0; i < 640; ++i) {

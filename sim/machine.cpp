@@ -76,7 +76,7 @@ uint64_t Machine::wake_time() const {
 
 void Machine::polled(uint16_t where, uint8_t value, const PcRegs* in, const PcRegs* out) {
     if (!idle_skip) return;
-    IdleDetector::Access a{where, value, {}, {}};
+    IdleDetector::Access a{where, value, 0, {}, {}};
     if (in) a.in = *in, a.out = *out;
     if (int period = idle_.note(a, clock.now)) skip_turns(period);
 }

@@ -58,7 +58,7 @@ public:
         return peek_far(seg, off);
     }
     void poke(uint16_t seg, uint16_t off, uint8_t v) {
-        idle_.disturb();
+        idle_.wrote(seg, off, v);
         if (seg == 0xA000) vram.write(off, v);
         else poke_far(seg, off, v);
     }
