@@ -35,7 +35,7 @@ public:
     // A byte the program put into memory.
     void wrote(uint16_t seg, uint16_t off, uint8_t v) {
         wrote_ = 1;
-        if (watching_) log_.push_back(static_cast<uint64_t>(seg) << 24 | static_cast<uint64_t>(off) << 8 | v);
+        if (watching_) [[unlikely]] log(seg, off, v);
     }
 
     // Notes an access that ended at virtual time `t`. Returns the number of
@@ -89,6 +89,11 @@ private:
     static bool same(const Access& a, const Access& b) {
         if (a.where != b.where || a.value != b.value || a.wrote != b.wrote) return false;
         return a.where < 0x100 || std::memcmp(&a, &b, sizeof a) == 0;  // ports carry no registers
+    }
+
+    // Out of line: the pixel path that calls wrote() stays small.
+    [[gnu::noinline]] void log(uint16_t seg, uint16_t off, uint8_t v) {
+        log_.push_back(static_cast<uint64_t>(seg) << 24 | static_cast<uint64_t>(off) << 8 | v);
     }
 
     int watch(int found) {
