@@ -1,6 +1,7 @@
 #include "sim/machine.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sim {
 
@@ -212,11 +213,11 @@ Picture Machine::picture() const {
     p.height = mode.height;
     p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
     const auto& v = vram.bytes();
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            size_t a = static_cast<size_t>(y) * mode.pitch + x;
-            p.pixels[static_cast<size_t>(y) * p.width + x] = a < v.size() ? v[a] : 0;
-        }
+    for (int y = 0; y < p.height; ++y) {  // a row past the end of memory shows 0
+        size_t a = static_cast<size_t>(y) * mode.pitch;
+        size_t n = a >= v.size() ? 0 : std::min<size_t>(p.width, v.size() - a);
+        if (n) std::memcpy(&p.pixels[static_cast<size_t>(y) * p.width], &v[a], n);
+    }
     if (p.blanked) std::fill(p.pixels.begin(), p.pixels.end(), 0), p.dac.fill(0);
     return p;
 }
