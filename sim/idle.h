@@ -35,8 +35,11 @@ public:
     // A byte the program put into memory.
     void wrote(uint16_t seg, uint16_t off, uint8_t v) {
         wrote_ = 1;
-        if (watching_) [[unlikely]] log(seg, off, v);
+        if (watching_) log(seg, off, v);
     }
+    // The same while not watching, when the bytes need no log.
+    void wrote() { wrote_ = 1; }
+    bool watching() const { return watching_; }
 
     // Notes an access that ended at virtual time `t`. Returns the number of
     // accesses in a turn once the last turns were alike (and, if they wrote,

@@ -51,7 +51,11 @@ void Machine::reset(Card card) {
 }
 
 uint8_t Machine::peek_far(uint16_t seg, uint16_t off) const { return mem.read(Memory::linear(seg, off)); }
-void Machine::poke_far(uint16_t seg, uint16_t off, uint8_t v) { mem.write(Memory::linear(seg, off), v); }
+void Machine::poke_far(uint16_t seg, uint16_t off, uint8_t v) {
+    idle_.wrote(seg, off, v);
+    if (seg == 0xA000) vram.write(off, v);
+    else mem.write(Memory::linear(seg, off), v);
+}
 
 void Machine::tick(uint64_t us) {
     clock.now += us;

@@ -58,9 +58,12 @@ public:
         return peek_far(seg, off);
     }
     void poke(uint16_t seg, uint16_t off, uint8_t v) {
-        idle_.wrote(seg, off, v);
-        if (seg == 0xA000) vram.write(off, v);
-        else poke_far(seg, off, v);
+        if (seg == 0xA000 && vram.holds(off) && !idle_.watching()) {
+            vram.put(off, v);
+            idle_.wrote();
+            return;
+        }
+        poke_far(seg, off, v);  // a tail call: the fast path saves no registers
     }
     void cli() { interrupts_on = false; idle_.disturb(); }
     void sti() { interrupts_on = true; idle_.disturb(); }

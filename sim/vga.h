@@ -92,6 +92,8 @@ public:
     void write(uint16_t off, uint8_t v) {
         if (off < room_) base_[off] = v;
     }
+    bool holds(uint16_t off) const { return off < room_; }
+    void put(uint16_t off, uint8_t v) { base_[off] = v; }  // where holds(off)
     void clear() { std::memset(mem_.data(), 0, mem_.size()); }
     // Power-on: `bytes` of cleared memory, both windows at 0.
     void reset(uint32_t bytes) {
