@@ -47,6 +47,7 @@ void Machine::reset(Card card) {
     interrupts_on = true;
     console_.clear();
     idle_.forget();
+    vram.slow_writes(false);
     skipped_us = 0;
 }
 
@@ -84,6 +85,7 @@ void Machine::polled(uint16_t where, uint8_t value, const PcRegs* in, const PcRe
     IdleDetector::Access a{where, value, 0, {}, {}};
     if (in) a.in = *in, a.out = *out;
     if (int period = idle_.note(a, clock.now)) skip_turns(period);
+    vram.slow_writes(idle_.watching());  // watched writes go through the log
 }
 
 // The last turns of `period` accesses were alike. Each further turn takes as

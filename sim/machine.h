@@ -58,7 +58,7 @@ public:
         return peek_far(seg, off);
     }
     void poke(uint16_t seg, uint16_t off, uint8_t v) {
-        if (seg == 0xA000 && vram.holds(off) && !idle_.watching()) {
+        if (seg == 0xA000 && vram.fast(off)) {
             vram.put(off, v);
             idle_.wrote();
             return;

@@ -92,8 +92,11 @@ public:
     void write(uint16_t off, uint8_t v) {
         if (off < room_) base_[off] = v;
     }
-    bool holds(uint16_t off) const { return off < room_; }
-    void put(uint16_t off, uint8_t v) { base_[off] = v; }  // where holds(off)
+    // The program's fast path: true when `off` may be put directly, false
+    // when the machine wants to see the write (or nothing lies there).
+    bool fast(uint16_t off) const { return off < fast_room_; }
+    void put(uint16_t off, uint8_t v) { base_[off] = v; }  // where fast(off)
+    void slow_writes(bool on) { slow_ = on; fast_room_ = on ? 0 : room_; }
     void clear() { std::memset(mem_.data(), 0, mem_.size()); }
     // Power-on: `bytes` of cleared memory, both windows at 0.
     void reset(uint32_t bytes) {
@@ -110,11 +113,13 @@ private:
         uint64_t size = mem_.size();
         room_ = win_a_ >= size ? 0 : static_cast<uint32_t>(std::min<uint64_t>(0x10000, size - win_a_));
         base_ = room_ ? mem_.data() + win_a_ : nullptr;
+        fast_room_ = slow_ ? 0 : room_;
     }
     std::vector<uint8_t> mem_;
     uint32_t win_a_ = 0, win_b_ = 0;
     uint8_t* base_ = nullptr;
-    uint32_t room_ = 0;
+    uint32_t room_ = 0, fast_room_ = 0;
+    bool slow_ = false;
 };
 
 // What the CRT controller scans out.
