@@ -57,7 +57,7 @@ std::vector<const sim::CardMode*> listed(const sim::Card& c) {
         uint16_t number = c.modes[i].number;
         if (number == 0xFFFF) break;
         const sim::CardMode* found = nullptr;
-        if (static_cast<int16_t>(number) >= 0x100)
+        if (static_cast<int16_t>(number) >= 0x100 && (number & 0x3FFF) >= 0x100)
             for (const auto& m : c.modes)
                 if (m.number == (number & 0x3FFF)) { found = &m; break; }
         out.push_back(found);
