@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "host/script.h"
+#include "host/session.h"
 #include "sim/machine.h"
 #include "vesa/banked.h"
 #include "vesa/modes.h"
 #include "vesa/pcx.h"
 #include "vesa/romfont.h"
 #include "viewer/viewer.h"
+
+int tviewtm_program(int argc, char** argv);
 
 namespace {
 
@@ -109,6 +113,50 @@ void BM_ImgLoadPcx(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kScreenBytes);
 }
 BENCHMARK(BM_ImgLoadPcx)->Unit(benchmark::kMillisecond);
+
+// The demo session, headless: fade-in, 20 page changes by key (forward and
+// back through the three pages), a printout, Esc and the fade-out.
+std::string demo_session_script() {
+    auto key = [](const char* k, int hold, int after) {
+        return std::string("press ") + k + "\nwait " + std::to_string(hold) + "\nrelease " + k + "\nwait " +
+               std::to_string(after) + "\n";
+    };
+    std::string s = "wait 1500\n";
+    for (int i = 0; i < 20; ++i) s += key(i % 4 < 2 ? "pgdn" : "pgup", 60, 340);
+    s += key("p", 60, 1500);
+    s += key("esc", 60, 1500);
+    return s;
+}
+
+void BM_Session(benchmark::State& state) {
+    host::SessionOptions opt;
+    opt.args = {"tviewtm", "ARTICLE.TXT"};
+    std::string err;
+    if (!host::parse_script(demo_session_script(), opt.script, err)) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    opt.grace_us = 0;
+    double virtual_s = 0;
+    size_t printed = 0;
+    for (auto _ : state) {
+        sim::Machine m;
+        m.drive.set_folder(TVIEWTM_DEMO_DIR);
+        host::SessionResult r = host::run_session(m, tviewtm_program, opt, [](auto&&...) { return true; });
+        if (r.end != host::SessionResult::Exited || r.status != 0) {
+            state.SkipWithError("the demo session did not end by itself");
+            break;
+        }
+        virtual_s += static_cast<double>(m.now()) / 1e6;
+        printed = r.printer.size();
+    }
+    // Virtual seconds per real second.
+    state.counters["realtime_x"] = benchmark::Counter(virtual_s, benchmark::Counter::kIsRate);
+    state.counters["printed"] = static_cast<double>(printed);
+}
+// The program runs on a thread of its own: the time is the process's CPU
+// time, which is the real time on an otherwise idle host.
+BENCHMARK(BM_Session)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,12 +1,12 @@
-// Shared by the fuzz targets: a machine bound to the fuzzing thread, a
-// scratch file per process, and a check that aborts so libFuzzer reports it.
+// Shared by the fuzz targets: a machine bound to the fuzzing thread, reset
+// for each input, and a check that aborts so libFuzzer reports it.
 #pragma once
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/machine.h"
 
@@ -20,39 +20,21 @@
 
 namespace fz {
 
-struct Bound {
-    sim::Machine m;
-    explicit Bound(sim::Card card = sim::Card::standard()) : m(std::move(card)) {
-        sim::set_current_machine(&m);
-    }
-    ~Bound() { sim::set_current_machine(nullptr); }
-};
+// One machine for the whole run, switched off and on between inputs, its
+// drive holding only the files an input brings: no temporary files.
+inline sim::Machine& machine(sim::Card card = sim::Card::standard()) {
+    static sim::Machine m;
+    m.reset(std::move(card));
+    m.drive.use_memory();
+    m.drive.clear();
+    sim::set_current_machine(&m);
+    return m;
+}
 
-// The program opens files by name, so each input goes through a file.
-class Scratch {
-public:
-    Scratch() {
-        char tmpl[] = "/tmp/tviewtm-fuzz-XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd >= 0) close(fd);
-        path_ = tmpl;
-    }
-    ~Scratch() { unlink(path_.c_str()); }
-    const char* put(const uint8_t* data, size_t size) {
-        FILE* f = std::fopen(path_.c_str(), "wb");
-        FZ_CHECK(f != nullptr);
-        if (size) FZ_CHECK(std::fwrite(data, 1, size, f) == size);
-        std::fclose(f);
-        return path_.c_str();
-    }
-
-private:
-    std::string path_;
-};
-
-inline Scratch& scratch() {
-    static Scratch s;
-    return s;
+// Puts the input on the machine's drive as a file; returns its name.
+inline const char* put(sim::Machine& m, const uint8_t* data, size_t size) {
+    m.drive.put("INPUT.DAT", std::vector<uint8_t>(data, data + size));
+    return "INPUT.DAT";
 }
 
 }  // namespace fz

@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr uint32_t kMaxPixels = 1u << 14;
 const int16_t kPlaces[8] = {0, 17, 320, 639, 32760, -1, -700, -32768};
 
 // The file as the program reads it: FFh for every byte past its end.
@@ -66,10 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t x0 = kPlaces[(sel >> 2) & 7], y0 = kPlaces[(sel >> 5) & 7];
     const uint8_t* file = data + 1;
     size_t fsize = size - 1;
-    const char* name = fz::scratch().put(file, fsize);
-
-    fz::Bound b;
-    sim::Machine& m = b.m;
+    // A picture is decoded pixel by pixel: a large one takes milliseconds.
+    // Those are the tests' (whole screens, sizes past the screen); here the
+    // count the program computes stays small, so inputs go by thousands.
+    Reader peek{file, fsize, 0};
+    if (header(peek).count > kMaxPixels) return 0;
+    sim::Machine& m = fz::machine();
+    const char* name = fz::put(m, file, fsize);
     try {
         initVESAgrph(640, 480);
         std::memset(pcxpal, 0x77, sizeof pcxpal);
@@ -79,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Reader r{file, fsize, 0};
         Dims d = header(r);
         // Only pictures a plain decoder gets through quickly are redrawn.
-        if (d.count <= (4u << 20)) {
-            std::vector<uint8_t> want(m.vram.bytes().size(), 0);
+        {
+            static std::vector<uint8_t> want;
+            want.assign(m.vram.bytes().size(), 0);
             decode(r, d.count, [&](uint32_t n, uint8_t v) {
                 // A 16-bit column never exceeds a width of 65535: such rows never end.
                 uint32_t column = n % (d.w + 1);

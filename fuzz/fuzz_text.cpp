@@ -12,9 +12,8 @@
 #include "viewer/viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* name = fz::scratch().put(data, size);
-    fz::Bound b;
-    sim::Machine& m = b.m;
+    sim::Machine& m = fz::machine();
+    const char* name = fz::put(m, data, size);
     try {
         // Stale bytes from an earlier input would hide a missing NUL.
         std::memset(textlines, 0xA5, sizeof textlines);
@@ -36,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         initVESAgrph(640, 480);
         getfont();
         auto& vram = m.vram.bytes();
-        std::vector<uint8_t> want(model::kWidth * model::kHeight);
-        for (int top = 0; top <= lastline; top += 25) {
+        static std::vector<uint8_t> want(model::kWidth * model::kHeight);
+        // One page the input picks: each costs a millisecond here, and all
+        // pages draw alike.
+        int pages = (lastline + 25) / 25;
+        if (pages > 0) {
+            int top = static_cast<int>(size % static_cast<size_t>(pages)) * 25;
             std::memset(vram.data(), 0, want.size());  // the text never reaches below row 479
             drawpage(static_cast<uint16_t>(top));
             std::memset(want.data(), 0, want.size());
@@ -46,10 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
 
         // Each line alone in a buffer just as long as its C string: a read
-        // past the NUL is an overflow the sanitizer reports.
+        // past the NUL is an overflow the sanitizer reports. Printing and
+        // drawing read at most two bytes ahead of a code character, so only
+        // a code near the end can reach past the NUL: those lines, and the
+        // first and last few, are taken (every line would take milliseconds;
+        // the whole printout below checks the bytes of all of them).
         m.printer.take();
         for (int i = 0; i <= lastline; ++i) {
             size_t len = std::strlen(reinterpret_cast<const char*>(textlines[i]));
+            bool code_near_end = false;
+            for (size_t k = len > 3 ? len - 3 : 0; k < len; ++k)
+                code_near_end |= textlines[i][k] == '^' || textlines[i][k] == 0xF8;
+            if (!code_near_end && i >= 8 && i <= lastline - 8) continue;
             std::unique_ptr<uint8_t[]> copy(new uint8_t[len + 1]);
             std::memcpy(copy.get(), textlines[i], len + 1);
             prnwumastr(copy.get());

@@ -57,7 +57,7 @@ std::vector<const sim::CardMode*> listed(const sim::Card& c) {
         uint16_t number = c.modes[i].number;
         if (number == 0xFFFF) break;
         const sim::CardMode* found = nullptr;
-        if (static_cast<int16_t>(number) >= 0x100)
+        if (static_cast<int16_t>(number) >= 0x100 && (number & 0x3FFF) >= 0x100)
             for (const auto& m : c.modes)
                 if (m.number == (number & 0x3FFF)) { found = &m; break; }
         out.push_back(found);
@@ -97,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!card.vbe) want = nullptr;
 
     {
-        fz::Bound b(card);
-        sim::Machine& m = b.m;
+        sim::Machine& m = fz::machine(card);
         bool exited = false;
         try {
             initVESAgrph(640, 480);
@@ -117,11 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FZ_CHECK(m.mode.pitch == want->bytes_per_line);
             FZ_CHECK(bytesperline == static_cast<int16_t>(want->bytes_per_line));
             auto& vram = m.vram.bytes();
+            static std::vector<uint8_t> before;  // kept: megabytes a time
             for (int op = 0; op < 4; ++op) {
                 uint8_t kind = in.u8();
                 int16_t x = static_cast<int16_t>(in.u16()), y = static_cast<int16_t>(in.u16());
                 uint8_t colour = in.u8();
-                std::vector<uint8_t> before = vram;
+                before = vram;
                 if (kind & 1) {
                     dellineVESA(y);
                     for (int16_t i = 0; i < 640; ++i) {
@@ -146,8 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     {
-        fz::Bound b(card);
-        sim::Machine& m = b.m;
+        sim::Machine& m = fz::machine(card);
         m.keyboard.press(0x1C, false, 0);
         int status = 0;
         try {

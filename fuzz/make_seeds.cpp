@@ -127,6 +127,10 @@ std::vector<std::pair<std::string, Bytes>> cards() {
                                                          {0x111, 0x1B, 4, 8, 1, 640, 480, 704, 16, 64}}, ops)});
     out.push_back({"end_marker", card(0x00, 0x0200, "E", {{0xFFFF, 0x1B, 4, 8, 1, 640, 480, 640, 64, 64},
                                                          standard[1]}, ops)});
+    // 4012h lists VGA mode 12h with bit 14 set, over a card mode numbered 12h.
+    out.push_back({"vga_number", card(0x00, 0x0200, "V", {{0x4012, 0x1B, 4, 8, 1, 320, 200, 320, 64, 64},
+                                                         {0x0012, 0x1B, 4, 8, 1, 640, 480, 640, 64, 64},
+                                                         standard[1]}, ops)});
     return out;
 }
 

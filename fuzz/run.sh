@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets with clang and runs each for a bounded time.
 #   fuzz/run.sh [BUILD_DIR [TARGET...]]
-#   FUZZ_SECONDS  seconds per target (default 60)
+#   FUZZ_SECONDS  seconds per target (default 60 under CI, 600 elsewhere)
 #   FUZZ_JOBS     parallel build jobs (default 2)
 # Corpora grow in BUILD_DIR/fuzz/corpus, crash inputs land in
 # BUILD_DIR/fuzz/artifacts, full logs in BUILD_DIR/fuzz/logs. The exit
@@ -12,7 +12,8 @@ src=$(dirname "$here")
 build=${1:-$src/build-fuzz}
 [ $# -gt 0 ] && shift
 targets=${*:-"text pcx vesa script"}
-seconds=${FUZZ_SECONDS:-60}
+if [ -n "${CI:-}" ]; then default_seconds=60; else default_seconds=600; fi
+seconds=${FUZZ_SECONDS:-$default_seconds}
 
 CC=clang CXX=clang++ cmake -S "$src" -B "$build" >/dev/null || exit 2
 cmake --build "$build" --target fuzz -j "${FUZZ_JOBS:-2}" >"$build/fuzz-build.log" 2>&1 || {

@@ -18,6 +18,11 @@ public:
 
     explicit Keyboard(Memory& mem) : mem_(mem) { reset_bda(); }
     void reset_bda();
+    // Power-on: nothing held, nothing latched, an empty buffer.
+    void reset() {
+        latch_ = 0; e0_ = false; shift_ = 0; held_ = 0; held_ext_ = false; next_repeat_ = 0;
+        reset_bda();
+    }
 
     // The host: a key goes down or up. `make` is its set-1 make code;
     // `extended` keys send the E0h prefix first.

@@ -1,13 +1,26 @@
 #include "sim/machine.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace sim {
 
 namespace {
-Machine* g_current = nullptr;
+
+// Calls that only read, or set what they set the turn before: a polling
+// loop may make them.
+bool pure_call(uint8_t vec, const PcRegs& r) {
+    uint8_t ah = static_cast<uint8_t>(r.ax >> 8);
+    switch (vec) {
+        case 0x10: return r.ax == 0x4F05 || r.ax == 0x4F03 || ah == 0x0F;
+        case 0x15: return ah == 0x86;
+        case 0x16: return ah == 0x01 || ah == 0x11;
+        case 0x33: return r.ax == 0x0003;
+        default: return false;
+    }
 }
 
-Machine* current_machine() { return g_current; }
-void set_current_machine(Machine* m) { g_current = m; }
+}  // namespace
 
 Machine::Machine(Card card)
     : vram(card.memory_bytes),
@@ -17,14 +30,98 @@ Machine::Machine(Card card)
 
 Machine::~Machine() { close_files(*this); }
 
+void Machine::reset(Card card) {
+    close_files(*this);
+    clock = {};
+    record.clear();
+    vram.reset(card.memory_bytes);
+    mem.reset();
+    dac = Dac();
+    status = {};
+    attr = {};
+    mode = {};
+    video_bios.reset(std::move(card));
+    keyboard.reset();
+    mouse = {};
+    printer = {};
+    interrupts_on = true;
+    console_.clear();
+    idle_.forget();
+    vram.slow_writes(false);
+    skipped_us = 0;
+}
+
+uint8_t Machine::peek_far(uint16_t seg, uint16_t off) const { return mem.read(Memory::linear(seg, off)); }
+void Machine::poke_far(uint16_t seg, uint16_t off, uint8_t v) {
+    idle_.wrote(seg, off, v);
+    if (seg == 0xA000) vram.write(off, v);
+    else mem.write(Memory::linear(seg, off), v);
+}
+
 void Machine::tick(uint64_t us) {
     clock.now += us;
     service_timers();
-    if (clock.now >= limit && on_limit) on_limit();
+    if (clock.now >= limit && on_limit) {
+        on_limit();
+        idle_.disturb();  // the host may have pushed input
+    }
 }
 
 void Machine::service_timers() {
-    if (keyboard.next_event() <= clock.now) keyboard.advance(clock.now);
+    if (keyboard.next_event() <= clock.now) {
+        keyboard.advance(clock.now);
+        idle_.disturb();
+    }
+}
+
+// The earliest moment something outside the program can change what it
+// reads: the host's next turn or the keyboard's next repeat.
+uint64_t Machine::wake_time() const {
+    return std::min(limit, keyboard.next_event());
+}
+
+void Machine::polled(uint16_t where, uint8_t value, const PcRegs* in, const PcRegs* out) {
+    if (!idle_skip) return;
+    IdleDetector::Access a{where, value, 0, {}, {}};
+    if (in) a.in = *in, a.out = *out;
+    if (int period = idle_.note(a, clock.now)) skip_turns(period);
+    vram.slow_writes(idle_.watching());  // watched writes go through the log
+}
+
+// The last turns of `period` accesses were alike. Each further turn takes as
+// long and, until the first moment a value read in it could change, sees the
+// same: move on by as many whole turns as end before that moment, so the
+// program's next access falls exactly where it would have.
+void Machine::skip_turns(int period) {
+    uint64_t last = idle_.time(0);
+    uint64_t turn = last - idle_.time(period);
+    if (turn == 0 || idle_.time(period) - idle_.time(2 * period) != turn) return;
+    uint64_t first = idle_.time(period - 1);  // the last turn's first access
+    uint64_t wake = wake_time();
+    for (int k = 0; k < period; ++k) {
+        uint16_t w = idle_.access(k).where;
+        if (w == 0x3DA) wake = std::min(wake, InputStatus::next_edge(first));
+        if (w == 0x379 && printer.busy_until() > first) wake = std::min(wake, printer.busy_until());
+    }
+    if (wake == UINT64_MAX || wake <= last + turn) return;  // never: as slow as ever
+    uint64_t skip = (wake - 1 - last) / turn * turn;
+    clock.now += skip;
+    skipped_us += skip;
+    idle_.forget();
+}
+
+// A BIOS wait in steps of `step` until `end` or until `done`: steps in which
+// nothing can happen are passed over together.
+void Machine::wait_until(uint64_t end, uint64_t step, bool (*done)(const Machine&)) {
+    while (clock.now < end && !done(*this)) {
+        uint64_t wake = std::min(wake_time(), end);
+        if (idle_skip && wake != UINT64_MAX && wake > clock.now && wake - clock.now > step) {
+            uint64_t skip = (wake - 1 - clock.now) / step * step;
+            clock.now += skip;
+            skipped_us += skip;
+        }
+        tick(std::min(end - clock.now, step));
+    }
 }
 
 uint8_t Machine::in(uint16_t port) {
@@ -42,10 +139,13 @@ uint8_t Machine::in(uint16_t port) {
         default: break;
     }
     record.port(RecordEntry::In, port, v, clock.now);
+    if (port == 0x3C9) idle_.disturb();  // moves the DAC's read index
+    else polled(port, v, nullptr, nullptr);
     return v;
 }
 
 void Machine::out(uint16_t port, uint8_t v) {
+    idle_.disturb();
     tick(kPortCost);
     record.port(RecordEntry::Out, port, v, clock.now);
     switch (port) {
@@ -61,14 +161,15 @@ void Machine::out(uint16_t port, uint8_t v) {
 
 void Machine::interrupt(uint8_t vec, PcRegs& r) {
     tick(kIntCost);
-    record.interrupt(vec, r, clock.now);
+    const PcRegs in = r;
+    const bool pure = pure_call(vec, in);
+    if (record.reads || !pure) record.interrupt(vec, r, clock.now);
     switch (vec) {
         case 0x10: video_bios.interrupt(r); break;
         case 0x15:
             if ((r.ax >> 8) == 0x86) {  // wait CX:DX microseconds
                 uint64_t us = static_cast<uint64_t>(r.cx) << 16 | r.dx;
-                uint64_t end = clock.now + us;
-                while (clock.now < end) tick(end - clock.now < 1000 ? end - clock.now : 1000);
+                wait_until(clock.now + us, 1000, [](const Machine&) { return false; });
                 r.ax &= 0x00FF;
                 r.flags &= ~1u;
             } else {
@@ -77,7 +178,7 @@ void Machine::interrupt(uint8_t vec, PcRegs& r) {
             break;
         case 0x16:
             if ((r.ax >> 8) == 0x00 || (r.ax >> 8) == 0x10) {
-                while (!keyboard.has_key()) tick(kPortCost * 50);
+                wait_until(UINT64_MAX, kPortCost * 50, [](const Machine& m) { return m.keyboard.has_key(); });
                 r.ax = keyboard.take_key();
             } else if ((r.ax >> 8) == 0x01 || (r.ax >> 8) == 0x11) {
                 r.flags = keyboard.has_key() ? (r.flags & ~0x40u) : (r.flags | 0x40u);  // ZF
@@ -91,9 +192,12 @@ void Machine::interrupt(uint8_t vec, PcRegs& r) {
         }
         default: break;
     }
+    if (pure) polled(static_cast<uint16_t>(0x100 + vec), 0, &in, &r);
+    else idle_.disturb();
 }
 
 void Machine::console_write(const char* s, size_t n) {
+    idle_.disturb();
     console_.append(s, n);
     if (on_console) on_console(s, n);
 }
@@ -115,11 +219,11 @@ Picture Machine::picture() const {
     p.height = mode.height;
     p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
     const auto& v = vram.bytes();
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            size_t a = static_cast<size_t>(y) * mode.pitch + x;
-            p.pixels[static_cast<size_t>(y) * p.width + x] = a < v.size() ? v[a] : 0;
-        }
+    for (int y = 0; y < p.height; ++y) {  // a row past the end of memory shows 0
+        size_t a = static_cast<size_t>(y) * mode.pitch;
+        size_t n = a >= v.size() ? 0 : std::min<size_t>(p.width, v.size() - a);
+        if (n) std::memcpy(&p.pixels[static_cast<size_t>(y) * p.width], &v[a], n);
+    }
     if (p.blanked) std::fill(p.pixels.begin(), p.pixels.end(), 0), p.dac.fill(0);
     return p;
 }

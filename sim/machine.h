@@ -14,6 +14,7 @@
 #include "sim/card.h"
 #include "sim/clock.h"
 #include "sim/drive.h"
+#include "sim/idle.h"
 #include "sim/keyboard.h"
 #include "sim/memory.h"
 #include "sim/mouse.h"
@@ -49,10 +50,26 @@ public:
     uint8_t in(uint16_t port);
     void out(uint16_t port, uint8_t v);
     void interrupt(uint8_t vec, PcRegs& r);
-    uint8_t peek(uint16_t seg, uint16_t off) const { return mem.read(Memory::linear(seg, off)); }
-    void poke(uint16_t seg, uint16_t off, uint8_t v) { mem.write(Memory::linear(seg, off), v); }
-    void cli() { interrupts_on = false; }
-    void sti() { interrupts_on = true; }
+    // The A000h window and the font ROM first: the program's pixels and
+    // glyphs go this way.
+    uint8_t peek(uint16_t seg, uint16_t off) const {
+        if (seg == 0xA000) return vram.read(off);
+        if (seg == 0xC000) return mem.rom_read(off);
+        return peek_far(seg, off);
+    }
+    void poke(uint16_t seg, uint16_t off, uint8_t v) {
+        if (seg == 0xA000 && vram.fast(off)) {
+            vram.put(off, v);
+            idle_.wrote();
+            return;
+        }
+        poke_far(seg, off, v);  // a tail call: the fast path saves no registers
+    }
+    void cli() { interrupts_on = false; idle_.disturb(); }
+    void sti() { interrupts_on = true; idle_.disturb(); }
+    // The program did something a polling loop does not (read a file, write
+    // to the console): no idle turn spans it.
+    void disturb() { idle_.disturb(); }
     void console_write(const char* s, size_t n);
     int getch();
 
@@ -62,6 +79,17 @@ public:
 
     // --- the host's side ---
     uint64_t now() const { return clock.now; }
+    // Power-on state: memory, card, devices and clock as when switched on,
+    // with `card` in the slot. The drive and the host's hooks stay.
+    void reset(Card card = Card::standard());
+
+    // While the program polls and nothing it reads can change before a known
+    // moment (a retrace edge, the host's limit, a key repeat, a printer
+    // ready, the end of a wait), the clock moves on by whole turns of its
+    // loop: the program sees the same values at the same virtual times, only
+    // sooner. Off, every access is simulated one by one.
+    bool idle_skip = true;
+    uint64_t skipped_us = 0;  // virtual time passed over so far
     Picture picture() const;
     std::string take_console() { std::string s; s.swap(console_); return s; }
     // The host's hand-over point: called on the program's thread when time
@@ -89,7 +117,15 @@ public:
     std::vector<PcFile*> open_files;
 
 private:
+    // Out of line, so that the window path stays small enough to inline.
+    uint8_t peek_far(uint16_t seg, uint16_t off) const;
+    void poke_far(uint16_t seg, uint16_t off, uint8_t v);
     void service_timers();
+    void polled(uint16_t where, uint8_t value, const PcRegs* in, const PcRegs* out);
+    void skip_turns(int period);
+    uint64_t wake_time() const;
+    void wait_until(uint64_t end, uint64_t step, bool (*done)(const Machine&));
+    IdleDetector idle_;
     std::string console_;
 };
 
@@ -97,7 +133,8 @@ private:
 void close_files(Machine& m);
 
 // The machine the program's pc.h calls go to.
-Machine* current_machine();
-void set_current_machine(Machine* m);
+inline Machine* g_current_machine = nullptr;
+inline Machine* current_machine() { return g_current_machine; }
+inline void set_current_machine(Machine* m) { g_current_machine = m; }
 
 }  // namespace sim

@@ -3,8 +3,10 @@
 // program's own buffers. Writes that land nowhere are dropped, reads of
 // nowhere give FFh.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sim/vga.h"
@@ -59,6 +61,14 @@ public:
     }
 
     std::vector<uint8_t>& rom() { return rom_; }
+    uint8_t rom_read(uint16_t off) const { return off < kRomSize ? rom_[off] : 0xFF; }
+
+    // Power-on: conventional memory cleared, no buffers mapped. The ROM is
+    // the video BIOS's to build.
+    void reset() {
+        std::memset(ram_.data(), 0, ram_.size());
+        bufs_.clear();
+    }
 
 private:
     struct HostBuffer { uint8_t* host; uint32_t base; uint32_t size; };

@@ -26,6 +26,7 @@ void pc_pokew(uint16_t seg, uint16_t off, uint16_t value) {
 }
 
 PcFar pc_bufaddr(void* buf, uint16_t size) {
+    current_machine()->disturb();
     return PcFar{current_machine()->mem.map_buffer(buf, size), 0};
 }
 
@@ -43,6 +44,7 @@ struct PcFile {
 PcFile* pc_fopen(const char* name, const char* mode) {
     sim::Machine* m = current_machine();
     sim::Drive::Handle h;
+    if (m) m->disturb();
     if (!name || !m || !m->drive.open(name, h)) return nullptr;
     PcFile* pf = new PcFile{std::move(h), 0, std::strchr(mode, 'b') == nullptr, false, m};
     m->open_files.push_back(pf);
@@ -52,7 +54,7 @@ PcFile* pc_fopen(const char* name, const char* mode) {
 namespace {
 int raw_getc(PcFile* f) {
     if (f->h.host) {
-        int c = std::fgetc(f->h.host);
+        int c = getc_unlocked(f->h.host);  // the program's thread alone reads it
         return c == EOF ? PC_EOF : c;
     }
     const auto& b = *f->h.mem;
@@ -62,6 +64,7 @@ int raw_getc(PcFile* f) {
 }  // namespace
 
 int pc_fgetc(PcFile* f) {
+    current_machine()->disturb();
     current_machine()->tick(0);
     if (f->ended) return PC_EOF;
     for (;;) {
@@ -74,6 +77,7 @@ int pc_fgetc(PcFile* f) {
 }
 
 int pc_fseek(PcFile* f, int32_t offset, int whence) {
+    current_machine()->disturb();
     f->ended = false;
     if (f->h.host) {
         int w = whence == PC_SEEK_END ? SEEK_END : whence == PC_SEEK_CUR ? SEEK_CUR : SEEK_SET;
@@ -119,5 +123,10 @@ int pc_getch(void) { return current_machine()->getch(); }
 void pc_exit(int status) { sim::end_program(status); }
 
 void sim::close_files(Machine& m) {
-    while (!m.open_files.empty()) pc_fclose(m.open_files.back());
+    std::vector<PcFile*> open;
+    open.swap(m.open_files);
+    for (PcFile* f : open) {
+        f->owner = nullptr;  // already off the list
+        pc_fclose(f);
+    }
 }

@@ -27,6 +27,8 @@ public:
     }
     void set_online(bool on) { online_ = on; }
     bool online() const { return online_; }
+    // Until then the printer reads busy even when online.
+    uint64_t busy_until() const { return busy_until_; }
 
     // Bytes printed since the last take.
     std::vector<uint8_t> take() { std::vector<uint8_t> o; o.swap(out_); return o; }

@@ -19,10 +19,13 @@ struct RecordEntry {
 class Record {
 public:
     bool enabled = false;
+    // Off: port reads and the read-only calls a polling loop makes (mouse
+    // and key status) are left out, so long sessions stay small.
+    bool reads = true;
     std::vector<RecordEntry> entries;
 
     void port(RecordEntry::Kind k, uint16_t port, uint8_t v, uint64_t t) {
-        if (enabled) entries.push_back({k, port, v, t, {}});
+        if (enabled && (reads || k != RecordEntry::In)) entries.push_back({k, port, v, t, {}});
     }
     void interrupt(uint8_t vec, const PcRegs& r, uint64_t t) {
         if (enabled) entries.push_back({RecordEntry::Int, vec, 0, t, r});

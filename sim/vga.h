@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sim/clock.h"
@@ -47,6 +48,11 @@ public:
     static constexpr uint64_t kRetrace = 64;    // two lines of vertical sync
     static bool in_retrace(uint64_t t) { return t % kFrame < kRetrace; }
     static uint64_t next_retrace(uint64_t t) { return (t / kFrame + 1) * kFrame; }
+    // The first moment after `t` at which bit 3 changes.
+    static uint64_t next_edge(uint64_t t) {
+        uint64_t start = t - t % kFrame;
+        return t % kFrame < kRetrace ? start + kRetrace : start + kFrame;
+    }
     uint8_t read(uint64_t t) const { return in_retrace(t) ? 0x09 : 0x00; }
 };
 
@@ -72,27 +78,48 @@ private:
 };
 
 // Linear video memory seen through a 64-KB window at A000h. Windows A and B
-// are positioned separately; reads and writes go through window A.
+// are positioned separately; reads and writes go through window A, whose
+// place in memory is kept at hand: every pixel the program puts comes here.
 class VideoMemory {
 public:
-    explicit VideoMemory(uint32_t bytes) : mem_(bytes, 0) {}
-    void set_window(int w, uint32_t byte_pos) { (w ? win_b_ : win_a_) = byte_pos; }
+    explicit VideoMemory(uint32_t bytes) : mem_(bytes, 0) { place(); }
+    void set_window(int w, uint32_t byte_pos) {
+        (w ? win_b_ : win_a_) = byte_pos;
+        place();
+    }
     uint32_t window(int w) const { return w ? win_b_ : win_a_; }
-    uint8_t read(uint16_t off) const {
-        uint32_t a = win_a_ + off;
-        return a < mem_.size() ? mem_[a] : 0xFF;
-    }
+    uint8_t read(uint16_t off) const { return off < room_ ? base_[off] : 0xFF; }
     void write(uint16_t off, uint8_t v) {
-        uint32_t a = win_a_ + off;
-        if (a < mem_.size()) mem_[a] = v;
+        if (off < room_) base_[off] = v;
     }
-    void clear() { std::fill(mem_.begin(), mem_.end(), 0); }
+    // The program's fast path: true when `off` may be put directly, false
+    // when the machine wants to see the write (or nothing lies there).
+    bool fast(uint16_t off) const { return off < fast_room_; }
+    void put(uint16_t off, uint8_t v) { base_[off] = v; }  // where fast(off)
+    void slow_writes(bool on) { slow_ = on; fast_room_ = on ? 0 : room_; }
+    void clear() { std::memset(mem_.data(), 0, mem_.size()); }
+    // Power-on: `bytes` of cleared memory, both windows at 0.
+    void reset(uint32_t bytes) {
+        mem_.assign(bytes, 0);
+        win_a_ = win_b_ = 0;
+        place();
+    }
     const std::vector<uint8_t>& bytes() const { return mem_; }
     std::vector<uint8_t>& bytes() { return mem_; }
 
 private:
+    // Window A's first byte and how much of the window has memory behind it.
+    void place() {
+        uint64_t size = mem_.size();
+        room_ = win_a_ >= size ? 0 : static_cast<uint32_t>(std::min<uint64_t>(0x10000, size - win_a_));
+        base_ = room_ ? mem_.data() + win_a_ : nullptr;
+        fast_room_ = slow_ ? 0 : room_;
+    }
     std::vector<uint8_t> mem_;
     uint32_t win_a_ = 0, win_b_ = 0;
+    uint8_t* base_ = nullptr;
+    uint32_t room_ = 0, fast_room_ = 0;
+    bool slow_ = false;
 };
 
 // What the CRT controller scans out.

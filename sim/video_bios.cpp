@@ -96,7 +96,10 @@ void VideoBios::vbe(PcRegs& r) {
             break;
         }
         case 0x01: {
-            const CardMode* m = find(r.cx & 0x3FFF);
+            // Below 100h a number is a VGA mode, which 4F02h sets as such:
+            // no VBE information for it, whatever the card's list says.
+            uint16_t number = r.cx & 0x3FFF;
+            const CardMode* m = number < 0x100 ? nullptr : find(number);
             if (!m) { r.ax = 0x014F; break; }
             auto w16 = [&](int off, uint16_t v) {
                 info[off] = static_cast<uint8_t>(v);

@@ -2,7 +2,9 @@
 // BIOS Extension 4F00h..4F05h. It keeps its tables in the ROM at C000h and
 // programs the VGA devices the way a real BIOS would.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/pc.h"
 #include "sim/card.h"
@@ -26,6 +28,13 @@ public:
               DisplayMode& mode);
 
     void interrupt(PcRegs& r);
+    // Power-on with `card` in the slot: its ROM built anew.
+    void reset(Card card) {
+        card_ = std::move(card);
+        gran_bytes_ = 65536;
+        std::fill(mem_.rom().begin(), mem_.rom().end(), 0xFF);
+        build_rom();
+    }
     const Card& card() const { return card_; }
     uint16_t current_mode() const { return mode_.number; }
 

@@ -63,6 +63,18 @@ TEST(VesaSetup, ModeNumbersBelow100hOrWithBit15AreNotAsked) {
     EXPECT_EQ(b.m.mode.number, 0x101);
 }
 
+// 4012h is VGA mode 12h with bit 14 set: 4F02h would set the VGA mode, so
+// 4F01h gives no VBE information for it, even where the card's list holds
+// a mode numbered 12h (found by the fuzzer).
+TEST(VesaSetup, AListedNumberThatIsAVgaModeIsPassedOver) {
+    sim::Card card;
+    card.modes = {m8(0x4012, 320, 200), m8(0x0012, 640, 480), m8(0x101, 640, 480)};
+    tt::Bound b(card);
+    ASSERT_EQ(setup(b).status, 0);
+    EXPECT_TRUE(b.m.mode.graphics);
+    EXPECT_EQ(b.m.mode.number, 0x101);
+}
+
 TEST(VesaSetup, FailuresPrintInTheStartingModeAndSetNothing) {
     sim::Card none;
     none.modes = {};
