@@ -6,7 +6,7 @@
 # the messages for a missing picture and an unfetchable article.
 #   tests/web/web_test.sh [BUILD_DIR]   (the native build; default: build)
 # Exits 0 when it passes, and also when emscripten, node, npm or chromium
-# are missing (it says so); 1 on failure.
+# are missing (it says so), except under CI, which installs them; 1 on failure.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -18,6 +18,7 @@ chromium=${CHROMIUM:-/usr/bin/chromium}
 
 for tool in emcmake node npm python3 "$chromium"; do
     if ! command -v "$tool" > /dev/null; then
+        [ -n "${CI:-}" ] && { echo "web_test: FAILED: $tool is not installed"; exit 1; }
         echo "web_test: SKIPPED: $tool is not installed"
         exit 0
     fi
