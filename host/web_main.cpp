@@ -7,8 +7,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/front.h"
 #include "host/png.h"  // widen6: the screenshots' colours
 #include "sim/machine.h"
 #include "sim/program.h"
@@ -25,90 +24,9 @@ int tviewtm_program(int argc, char** argv);
 
 namespace {
 
-// One change at the keyboard or the mouse, in the order the page saw it.
-struct Input {
-    enum Kind { Key, Button, Move } kind = Move;
-    bool down = false;
-    uint8_t code = 0;
-    bool extended = false;
-    int button = 0;
-    int x = 0, y = 0;
-};
-
-// Input waits here until the program can see it: a key or button let go
-// before the program ran at all since it went down would never be seen by a
-// program that polls port 60h or INT 33h, so such a release (and all behind
-// it) waits for the program's next turn. A tap on a touch screen is exactly
-// such a press and release.
-class InputQueue {
-public:
-    void push(const Input& in) { q_.push_back(in); }
-    void clear() { q_.clear(); pressed_.reset(); }
-    void new_turn() { pressed_.reset(); }
-    void deliver(sim::Machine& m) {
-        while (!q_.empty()) {
-            const Input& in = q_.front();
-            if (in.kind == Input::Move) {
-                m.mouse.move_to(in.x, in.y);
-            } else {
-                size_t id = in.kind == Input::Key ? (in.code | (in.extended ? 0x80u : 0u))
-                                                  : 0x100u + static_cast<size_t>(in.button);
-                if (!in.down && pressed_[id]) return;
-                if (in.down) pressed_[id] = true;
-                if (in.kind == Input::Button) m.mouse.button(in.button, in.down);
-                else if (in.down) m.keyboard.press(in.code, in.extended, m.now());
-                else m.keyboard.release(in.code, in.extended, m.now());
-            }
-            q_.pop_front();
-        }
-    }
-
-private:
-    std::deque<Input> q_;
-    std::bitset<0x108> pressed_;  // went down since the program last ran
-};
-
-// The card's state behind the last picture shown, to tell whether a retrace
-// shows anything new.
-class Seen {
-public:
-    bool changed(const sim::Machine& m) {
-        const auto& v = m.vram.bytes();
-        size_t n = std::min(v.size(), static_cast<size_t>(m.mode.pitch) * m.mode.height);
-        bool same = valid_ && graphics_ == m.mode.graphics && blanked_ == m.attr.blanked() &&
-                    w_ == m.mode.width && h_ == m.mode.height && pitch_ == m.mode.pitch &&
-                    dac_ == m.dac.palette() && vram_.size() == n && same_bytes(vram_.data(), v.data(), n);
-        if (same) return false;
-        valid_ = true;
-        graphics_ = m.mode.graphics;
-        blanked_ = m.attr.blanked();
-        w_ = m.mode.width, h_ = m.mode.height, pitch_ = m.mode.pitch;
-        dac_ = m.dac.palette();
-        vram_.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
-        return true;
-    }
-
-private:
-    // Eight bytes at a time: the byte loop std::equal becomes in WebAssembly
-    // took most of an idle frame.
-    static bool same_bytes(const uint8_t* a, const uint8_t* b, size_t n) {
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t x, y;
-            std::memcpy(&x, a + i, 8);
-            std::memcpy(&y, b + i, 8);
-            if (x != y) return false;
-        }
-        for (; i < n; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
-
-    bool valid_ = false, graphics_ = false, blanked_ = false;
-    uint16_t w_ = 0, h_ = 0, pitch_ = 0;
-    std::array<uint8_t, 768> dac_{};
-    std::vector<uint8_t> vram_;
-};
+using host::Input;
+using host::InputQueue;
+using host::Seen;
 
 // The program's console text for the page: code page 437, line ends kept.
 std::string console_to_utf8(const std::string& s) {
@@ -289,8 +207,8 @@ EMSCRIPTEN_KEEPALIVE void tv_key(int code, int extended, int down) {
     if (!g || code <= 0 || code > 0x7F) return;
     Input in;
     in.kind = Input::Key;
-    in.code = static_cast<uint8_t>(code);
-    in.extended = extended != 0;
+    in.key.code = static_cast<uint8_t>(code);
+    in.key.extended = extended != 0;
     in.down = down != 0;
     g->queue.push(in);
     g->queue.deliver(g->m);

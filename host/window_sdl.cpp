@@ -5,17 +5,16 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <bitset>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/front.h"
 #include "host/png.h"
 #include "host/printer_sink.h"
 #include "host/scaling.h"
@@ -25,11 +24,6 @@
 namespace host {
 
 namespace {
-
-struct Make {
-    uint8_t code = 0;  // 0: the PC keyboard has no such key
-    bool extended = false;
-};
 
 // Host keys by their place on the keyboard, as set-1 make codes.
 Make make_code(SDL_Scancode sc) {
@@ -107,75 +101,6 @@ Make make_code(SDL_Scancode sc) {
         default: return {};
     }
 }
-
-// One change at the keyboard or the mouse, in the order the host saw it.
-struct Input {
-    enum Kind { Key, Button, Move } kind = Move;
-    bool down = false;
-    Make key;
-    int button = 0;
-    int x = 0, y = 0;
-};
-
-// Host input waits here until the program can see it. A program that polls
-// port 60h or INT 33h sees levels, not events: a key or button that changed
-// once since the program last ran waits for the program's next turn before
-// it changes again (a release after a press, a press after a release), and
-// all behind it waits too.
-class InputQueue {
-public:
-    void push(const Input& in) { q_.push_back(in); }
-    void new_turn() { changed_.reset(); }
-    void clear() { q_.clear(); changed_.reset(); }
-    void deliver(sim::Machine& m) {
-        while (!q_.empty()) {
-            const Input& in = q_.front();
-            if (in.kind == Input::Move) {
-                m.mouse.move_to(in.x, in.y);
-            } else {
-                size_t id = in.kind == Input::Key ? (in.key.code | (in.key.extended ? 0x80u : 0u))
-                                                  : 0x100u + static_cast<size_t>(in.button);
-                if (changed_[id]) return;
-                changed_[id] = true;
-                if (in.kind == Input::Button) m.mouse.button(in.button, in.down);
-                else if (in.down) m.keyboard.press(in.key.code, in.key.extended, m.now());
-                else m.keyboard.release(in.key.code, in.key.extended, m.now());
-            }
-            q_.pop_front();
-        }
-    }
-
-private:
-    std::deque<Input> q_;
-    std::bitset<0x108> changed_;  // changed since the program last ran
-};
-
-// What the monitor last showed, to tell whether a new frame differs: the
-// card's state behind the picture, compared before a picture is made.
-class Seen {
-public:
-    bool changed(const sim::Machine& m) {
-        const auto& v = m.vram.bytes();
-        size_t n = std::min(v.size(), static_cast<size_t>(m.mode.pitch) * m.mode.height);
-        bool same = valid_ && blanked_ == m.attr.blanked() && w_ == m.mode.width && h_ == m.mode.height &&
-                    pitch_ == m.mode.pitch && dac_ == m.dac.palette() && vram_.size() == n &&
-                    std::equal(vram_.begin(), vram_.end(), v.begin());
-        if (same) return false;
-        valid_ = true;
-        blanked_ = m.attr.blanked();
-        w_ = m.mode.width, h_ = m.mode.height, pitch_ = m.mode.pitch;
-        dac_ = m.dac.palette();
-        vram_.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
-        return true;
-    }
-    void forget() { valid_ = false; }
-
-private:
-    bool valid_ = false, blanked_ = false;
-    uint16_t w_ = 0, h_ = 0, pitch_ = 0;
-    std::array<uint8_t, 768> dac_{};
-    std::vector<uint8_t> vram_;
-};
 
 // A real display: SDL would otherwise settle for its offscreen driver,
 // where a window is never seen. SDL_VIDEODRIVER, when set, is obeyed.
