@@ -24,15 +24,8 @@ done
 server_pid=""
 log=$(mktemp)
 trap '[ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null; rm -f "$log"' EXIT
-cd "$site"
-python3 -u -m http.server --bind 127.0.0.1 0 > "$log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-    port=$(sed -n 's/.*port \([0-9][0-9]*\).*/\1/p' "$log" | head -1)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
+. "$root/tools/web_server.sh"
+serve_site "$site" "$log"
 [ -n "$port" ] || { echo "web_figures: the web server did not start"; exit 1; }
 cd "$root"
 node tools/web_figures.mjs "http://127.0.0.1:$port/" "${1:-7}" "${2:-10}"

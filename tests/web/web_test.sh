@@ -63,15 +63,8 @@ for f in ARTICLE.TXT plomvex3.vxg plomvex4.vxg; do
 done
 
 # A free port, taken by the server itself.
-cd "$tmp/site"
-python3 -u -m http.server --bind 127.0.0.1 0 > "$tmp/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-    port=$(sed -n 's/.*port \([0-9][0-9]*\).*/\1/p' "$tmp/server.log" | head -1)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
+. "$root/tools/web_server.sh"
+serve_site "$tmp/site" "$tmp/server.log"
 [ -n "$port" ] || fail "the web server did not start"
 
 cd "$root"
