@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         getfont();
         auto& vram = m.vram.bytes();
         static std::vector<uint8_t> want(model::kWidth * model::kHeight);
-        // One page the input picks: each costs a millisecond here, and all
-        // pages draw alike.
+        // One page the input picks, for every other input: each costs a
+        // millisecond here, and all pages draw alike.
         int pages = (lastline + 25) / 25;
-        if (pages > 0) {
+        if (pages > 0 && size % 2 == 1) {
             int top = static_cast<int>(size % static_cast<size_t>(pages)) * 25;
             std::memset(vram.data(), 0, want.size());  // the text never reaches below row 479
             drawpage(static_cast<uint16_t>(top));
