@@ -74,6 +74,17 @@ open_window() {
     [ -n "$id" ] || fail "no window appeared${1:+ $1}"
 }
 
+# Esc ends the program: its window closes and it exits with status 0.
+close_window() {
+    xdotool key Escape
+    for _ in $(seq 50); do kill -0 "$view_pid" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$view_pid" 2> /dev/null && fail "the program did not end after Escape${1:+ $1}"
+    local status=0
+    wait "$view_pid" || status=$?
+    view_pid=""
+    [ "$status" = 0 ] || fail "exit status $status after Escape${1:+ $1}"
+}
+
 cd "$tmp/win"
 open_window ""
 
@@ -90,13 +101,7 @@ sleep 1.5                                   # flash and printout
 xdotool mousemove --window "$id" 300 200
 sleep 0.7
 import -window "$id" "$tmp/window.png" || fail "cannot capture the window"
-xdotool key Escape
-for _ in $(seq 50); do kill -0 "$view_pid" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$view_pid" 2> /dev/null && fail "the program did not end after Escape"
-wait "$view_pid"
-status=$?
-view_pid=""
-[ "$status" = 0 ] || fail "exit status $status after Escape"
+close_window ""
 
 # The same input, headless.
 cd "$tmp/head"
@@ -220,13 +225,7 @@ read -r cx cy <<< "$(mouse_at)"
     fail "after F5 the host cursor is at ($cx, $cy), not on the pointer at the picture's corner"
 import -window "$id" "$tmp/again.png" || fail "cannot capture the window"
 crop "$tmp/again.png" "$cw" "$ch" "$tmp/c.png"
-xdotool key Escape
-for _ in $(seq 50); do kill -0 "$view_pid" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$view_pid" 2> /dev/null && fail "the program did not end after Escape"
-wait "$view_pid"
-status=$?
-view_pid=""
-[ "$status" = 0 ] || fail "exit status $status after Escape under the window manager"
+close_window "under the window manager"
 
 cd "$tmp/wmhead"
 cat > script.txt << END
