@@ -3,12 +3,15 @@
 // program runs one frame at a time, up to the next vertical retrace, then
 // the host presents, takes input and sleeps until real time catches up.
 #include <SDL.h>
+#include <langinfo.h>
 
 #include <algorithm>
 #include <bitset>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -606,6 +609,10 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
             return 2;
         }
     }
+    // The title is UTF-8 ("—"): SDL hands it to X11 as such only under a
+    // UTF-8 locale, not the C library's default "C".
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // a window, not a game

@@ -47,7 +47,7 @@ cd "$tmp"
 "$bin" "$article" > /dev/null 2>&1 &
 view_pid=$!
 for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^tviewtm$' > /dev/null 2>&1 && break
+    xdotool search --onlyvisible --class '^tviewtm$' > /dev/null 2>&1 && break
     sleep 0.1
 done
 sleep 3  # past the fade in: from here on the viewer only polls

@@ -67,7 +67,7 @@ open_window() {
     view_pid=$!
     id=""
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^tviewtm' 2> /dev/null | head -1)
+        id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
         [ -n "$id" ] && break
         sleep 0.1
     done
