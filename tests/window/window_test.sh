@@ -178,6 +178,9 @@ cd "$tmp/wm"
 open_window "under the window manager"
 title=$(xdotool getwindowname "$id")
 [ "$title" = "tviewtm — article.txt" ] || fail "window title is '$title'"
+# What the window manager draws: the UTF-8 name, even under the C locale.
+net_name=$(LC_ALL=C.UTF-8 xprop -id "$id" _NET_WM_NAME)
+[ "$net_name" = '_NET_WM_NAME(UTF8_STRING) = "tviewtm — article.txt"' ] || fail "the window manager gets '$net_name'"
 sleep 2.5                                   # fade in
 read -r ox oy _ _ <<< "$(client "$id")"
 xdotool windowfocus "$id" 2> /dev/null
