@@ -1,13 +1,11 @@
 #include "host/printout.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <filesystem>
 
 #include "host/cp437.h"
+#include "host/write_file.h"
 
 namespace host {
 
@@ -65,24 +63,7 @@ std::vector<PrintPage> print_pages(const uint8_t* p, size_t n) {
 }
 
 bool write_printout_raw(const std::string& path, const uint8_t* p, size_t n, std::string& err) {
-    std::string part = path + ".part";
-    FILE* f = std::fopen(part.c_str(), "wb");
-    if (!f) {
-        err = std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(p, 1, n, f) == n;
-    int e = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) e = e ? e : errno;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(part, path, ec);
-    if (!ok || ec) {
-        err = ok ? ec.message() : std::strerror(e);
-        std::filesystem::remove(part, ec);
-        return false;
-    }
-    return true;
+    return write_file_whole(path, p, n, err);
 }
 
 bool write_printout(const std::string& path, PrintFormat format, const uint8_t* p, size_t n, std::string& err) {

@@ -8,15 +8,13 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 
 #include "host/cp437.h"
 #include "host/printout.h"
+#include "host/write_file.h"
 #include "tviewtm_version.h"
 
 namespace host {
@@ -99,18 +97,9 @@ cairo_font_face_t* printer_font(std::string& why) {
     return face_found;
 }
 
-struct Out {
-    FILE* f;
-    int error;
-};
-
+// cairo writes the document here; the file gets it whole.
 cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
-    auto* out = static_cast<Out*>(closure);
-    if (out->error) return CAIRO_STATUS_WRITE_ERROR;
-    if (std::fwrite(data, 1, length, out->f) != length) {
-        out->error = errno ? errno : EIO;
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -122,13 +111,8 @@ bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std
     std::vector<PrintPage> pages = print_pages(p, n);
     if (pages.empty()) pages.emplace_back();  // a PDF has at least one page
 
-    std::string part = path + ".part";
-    Out out{std::fopen(part.c_str(), "wb"), 0};
-    if (!out.f) {
-        err = std::strerror(errno);
-        return false;
-    }
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_out, &out, kA4Width, kA4Height);
+    std::string doc;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_out, &doc, kA4Width, kA4Height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Printout");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tviewtm " TVIEWTM_VERSION);
     cairo_t* cr = cairo_create(surface);
@@ -163,21 +147,11 @@ bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std
     cairo_surface_finish(surface);
     cairo_status_t st = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (std::fclose(out.f) != 0 && !out.error) out.error = errno ? errno : EIO;
-    std::error_code ec;
-    if (st != CAIRO_STATUS_SUCCESS || out.error) {
-        // cairo says only "error while writing to output stream"; errno says why.
-        err = out.error ? std::strerror(out.error) : cairo_status_to_string(st);
-        std::filesystem::remove(part, ec);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        err = cairo_status_to_string(st);
         return false;
     }
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-        err = ec.message();
-        std::filesystem::remove(part, ec);
-        return false;
-    }
-    return true;
+    return write_file_whole(path, reinterpret_cast<const uint8_t*>(doc.data()), doc.size(), err);
 }
 
 }  // namespace host

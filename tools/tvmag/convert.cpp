@@ -1,9 +1,8 @@
 // tvmag convert: code page 437 <-> UTF-8 through the C library's iconv.
-// OUT appears whole or not at all: it is written under a temporary name in
-// its own folder and renamed only once everything converted.
+// OUT appears whole or not at all: nothing is written unless every character
+// converted, and then through host::write_file_whole.
 #include <errno.h>
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/write_file.h"
 #include "tools/tvmag/tvmag.h"
 
 namespace tvmag {
@@ -31,36 +31,6 @@ int utf8_len(const std::vector<uint8_t>& b, size_t i) {
     for (int k = 1; k < n; ++k)
         if ((b[i + static_cast<size_t>(k)] & 0xC0) != 0x80) return 0;
     return n;
-}
-
-bool write_whole(const std::string& path, const std::string& bytes, std::string& why) {
-    fs::path target(path);
-    std::string tmpl = (target.has_parent_path() ? target.parent_path() / ("." + target.filename().string())
-                                                  : fs::path("." + target.filename().string()))
-                           .string() +
-                       ".tvmag-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        why = "cannot write " + path;
-        return false;
-    }
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) ok = false;
-    std::error_code ec;
-    if (ok) fs::rename(name.data(), path, ec);
-    if (!ok || ec) {
-        fs::remove(name.data(), ec);
-        why = "cannot write " + path;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -148,8 +118,8 @@ int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
         return 1;
     }
     std::string why;
-    if (!write_whole(out_path, result, why)) {
-        err << "tvmag: " << why << "\n";
+    if (!host::write_file_whole(out_path, reinterpret_cast<const uint8_t*>(result.data()), result.size(), why)) {
+        err << "tvmag: cannot write " << out_path << " (" << why << ")\n";
         return 1;
     }
     return 0;
