@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/printout.h"
-#include "host/script.h"
-#include "host/session.h"
+#include "formats/printout.h"
+#include "host/headless/script.h"
+#include "host/headless/session.h"
 #include "sim/machine.h"
 
 int tviewtm_program(int argc, char** argv);

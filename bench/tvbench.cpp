@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/script.h"
-#include "host/session.h"
+#include "host/headless/script.h"
+#include "host/headless/session.h"
 #include "sim/machine.h"
 #include "vesa/banked.h"
 #include "vesa/modes.h"

@@ -1,5 +1,5 @@
 // Writes the DOS end-to-end test's files: the two pictures (the DOS set of
-// tools/fixtures.h), a stand-in demo article (used when the demo issue is
+// tests/support/fixtures.h), a stand-in demo article (used when the demo issue is
 // not built) and PAGES50.TXT, a text of exactly two full pages. Texts are DOS files: CR LF line ends, and a
 // 1Ah after which nothing may be shown.
 //
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/script.h"
-#include "host/session.h"
+#include "host/headless/script.h"
+#include "host/headless/session.h"
 #include "sim/machine.h"
 
 int tviewtm_program(int argc, char** argv);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/common.h"
-#include "host/script.h"
+#include "host/headless/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pcx_write.h"
+#include "formats/pcx_write.h"
 
 namespace {
 

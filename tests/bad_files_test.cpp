@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "tests/soak/model.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "vesa/modes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The pixel path: offsets, banks and the BIOS calls a bank change costs.
 #include <gtest/gtest.h>
 
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "vesa/banked.h"
 #include "vesa/modes.h"
 

@@ -5,7 +5,7 @@
 #include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/printer.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "vesa/banked.h"
 #include "vesa/modes.h"
 #include "vesa/sprite.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/pc.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/vga.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "vesa/palette.h"
 
 namespace {

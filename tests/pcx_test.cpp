@@ -1,7 +1,7 @@
 // Decoding PCX pictures onto the screen and into sprite buffers.
 #include <gtest/gtest.h>
 
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "vesa/banked.h"
 #include "vesa/modes.h"
 #include "vesa/pcx.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/cp437.h"
-#include "host/printout.h"
-#include "tests/support.h"
+#include "formats/cp437.h"
+#include "formats/printout.h"
+#include "tests/support/support.h"
 #include "tviewtm_version.h"
 
 namespace {

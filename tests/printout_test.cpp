@@ -1,7 +1,7 @@
 // The printout, byte for byte, as the printer port receives it.
 #include <gtest/gtest.h>
 
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // switched on, so one machine can serve input after input (the fuzzers).
 #include <gtest/gtest.h>
 
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "vesa/modes.h"
 #include "vesa/palette.h"
 

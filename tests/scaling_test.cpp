@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/scaling.h"
+#include "host/common/scaling.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 TEST(Smoke, UsageWithoutFile) {
     tt::TempDir d;

@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "tests/soak/model.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

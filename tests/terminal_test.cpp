@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "host/script.h"
-#include "host/terminal.h"
-#include "tests/support.h"
+#include "host/headless/script.h"
+#include "host/cli/terminal.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/cp437.h"
-#include "host/png.h"
-#include "tests/support.h"
-#include "tools/tvmag/tvmag.h"
-#include "tools/tvmag/viewer_run.h"
+#include "formats/cp437.h"
+#include "formats/png.h"
+#include "tests/support/support.h"
+#include "tvmag/tvmag.h"
+#include "tvmag/viewer_run.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Finding and setting the 640 x 480 mode on cards of different make.
 #include <gtest/gtest.h>
 
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "vesa/banked.h"
 #include "vesa/modes.h"
 

@@ -1,7 +1,7 @@
 // The viewer from the command line to the first page and back to text mode.
 #include <gtest/gtest.h>
 
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "viewer/viewer.h"
 
 namespace {

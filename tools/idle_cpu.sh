@@ -32,7 +32,7 @@ if [ -f "$demo/ARTICLE.TXT" ]; then
     article=ARTICLE.TXT
     what="demo issue"
 else
-    c++ -std=c++20 -O1 -I"$root" "$root/tests/window/mkfixture.cpp" "$root/tools/fixtures.cpp" "$root/tools/pcx_write.cpp" -o "$tmp/mkfixture"
+    c++ -std=c++20 -O1 -I"$root" "$root/tests/window/mkfixture.cpp" "$root/tests/support/fixtures.cpp" "$root/formats/pcx_write.cpp" -o "$tmp/mkfixture"
     "$tmp/mkfixture" "$tmp"
     article=article.txt
     what="fixture article"

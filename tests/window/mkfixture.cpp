@@ -1,11 +1,11 @@
 // Writes the window test's fixture into a folder: the pointer and
-// background pictures the unit tests use (tools/fixtures.h) and a small
+// background pictures the unit tests use (tests/support/fixtures.h) and a small
 // article of three pages with coloured lines.
 //   mkfixture DIR
 #include <cstdio>
 #include <string>
 
-#include "tools/fixtures.h"
+#include "tests/support/fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

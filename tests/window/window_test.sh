@@ -47,7 +47,7 @@ fail() {
 }
 
 # The fixture: pictures and a three-page article, in two folders.
-c++ -std=c++20 -O1 -I"$root" "$here/mkfixture.cpp" "$root/tools/fixtures.cpp" "$root/tools/pcx_write.cpp" -o "$tmp/mkfixture" ||
+c++ -std=c++20 -O1 -I"$root" "$here/mkfixture.cpp" "$root/tests/support/fixtures.cpp" "$root/formats/pcx_write.cpp" -o "$tmp/mkfixture" ||
     fail "cannot build the fixture generator"
 mkdir "$tmp/win" "$tmp/head"
 "$tmp/mkfixture" "$tmp/win" && "$tmp/mkfixture" "$tmp/head" || fail "cannot write the fixture"

@@ -1,0 +1,98 @@
+#include "host/cli/machine_main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/headless/session.h"
+#include "host/window/window.h"
+#include "tviewtm_version.h"
+
+namespace host {
+
+namespace {
+
+int usage(const char* program, FILE* out = stderr) {
+    std::fprintf(out,
+                 "usage: %s [--headless] [--script FILE] [--printer FILE] [--drive DIR] [--] [PROGRAM ARGS...]\n"
+                 "  --headless       no window; virtual time runs as fast as the host allows\n"
+                 "  --script FILE    timed input (wait, press, release, mouse, button, shot, printer)\n"
+                 "  --printer FILE   the printer's output to FILE: .pdf a PDF, .txt UTF-8 text, else the\n"
+                 "                   bytes as sent (default: each printout to printout-NNN.pdf)\n"
+                 "  --drive DIR      DIR is the PC's current directory (default: the current one)\n"
+                 "  --version        the version, then exit\n",
+                 program);
+    return out == stderr ? 2 : 0;
+}
+
+}  // namespace
+
+int machine_main(int argc, char** argv, const char* program, sim::Program::Entry entry) {
+    SessionOptions opt;
+    bool headless = false;
+    std::string script_path, drive;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--") { ++i; break; }
+        if (a.rfind("--", 0) != 0 && a != "-h") break;
+        if (a == "--headless") headless = true;
+        else if ((a == "--script" || a == "--printer" || a == "--drive") && i + 1 < argc) {
+            (a == "--script" ? script_path : a == "--printer" ? opt.printer_file : drive) = argv[++i];
+        } else if (a == "--help" || a == "-h") {
+            return usage(program, stdout);
+        } else if (a == "--version") {
+            std::printf("%s %s\n", program, TVIEWTM_VERSION);
+            return 0;
+        } else {
+            std::fprintf(stderr, "%s: unknown or incomplete machine option '%s'\n", program, a.c_str());
+            return usage(program);
+        }
+    }
+    opt.args.push_back(program);
+    for (; i < argc; ++i) opt.args.push_back(argv[i]);
+    opt.printouts_to_files = opt.printer_file.empty();
+    opt.echo_console = true;
+
+    if (!script_path.empty()) {
+        std::ifstream in(script_path);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read script %s\n", program, script_path.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string err;
+        if (!parse_script(ss.str(), opt.script, err)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program, script_path.c_str(), err.c_str());
+            return 2;
+        }
+    }
+
+    std::error_code ec;
+    if (!drive.empty() && !std::filesystem::is_directory(drive, ec)) {
+        std::fprintf(stderr, "%s: --drive %s: no such folder\n", program, drive.c_str());
+        return 2;
+    }
+
+    sim::Machine machine;
+    if (!drive.empty()) machine.drive.set_folder(drive);
+    machine.drive.on_note = [program](const std::string& s) { std::fprintf(stderr, "%s: %s\n", program, s.c_str()); };
+    if (!headless) return run_window(machine, entry, opt);
+
+    SessionResult r = run_session(machine, entry, opt);
+    switch (r.end) {
+        case SessionResult::Exited: return r.status;
+        case SessionResult::StillRunning:
+            std::fprintf(stderr, "%s: stopped: the program still ran 10 s after the script ended\n", program);
+            return 3;
+        case SessionResult::Error:
+            std::fprintf(stderr, "%s: %s\n", program, r.error.c_str());
+            return 2;
+    }
+    return 2;
+}
+
+}  // namespace host

@@ -1,0 +1,213 @@
+#include "host/cli/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// Set-1 make codes 02h..35h and the characters they type (US layout).
+const char kPlain[] = "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
+const char kShift[] = "!@#$%^&*()_+\0\0QWERTYUIOP{}\0\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
+constexpr uint8_t kFirst = 0x02;
+
+bool printable(char c, Stroke& s) {
+    if (c == ' ') { s = {0x39, false, false}; return true; }
+    for (size_t i = 0; i < sizeof kPlain - 1; ++i) {
+        if (kPlain[i] && kPlain[i] == c) { s = {static_cast<uint8_t>(kFirst + i), false, false}; return true; }
+        if (kShift[i] && kShift[i] == c) { s = {static_cast<uint8_t>(kFirst + i), false, true}; return true; }
+    }
+    return false;
+}
+
+// CSI n ~ keys (vt220 and xterm numbering).
+bool tilde_key(int n, Stroke& s) {
+    switch (n) {
+        case 1: case 7: s = {0x47, true, false}; return true;   // home
+        case 2: s = {0x52, true, false}; return true;           // insert
+        case 3: s = {0x53, true, false}; return true;           // delete
+        case 4: case 8: s = {0x4F, true, false}; return true;   // end
+        case 5: s = {0x49, true, false}; return true;           // page up
+        case 6: s = {0x51, true, false}; return true;           // page down
+        case 11: case 12: case 13: case 14: case 15:            // F1..F5
+            s = {static_cast<uint8_t>(0x3B + (n == 15 ? 4 : n - 11)), false, false}; return true;
+        case 17: case 18: case 19: case 20: case 21:            // F6..F10
+            s = {static_cast<uint8_t>(0x40 + n - 17), false, false}; return true;
+        case 23: s = {0x57, false, false}; return true;         // F11
+        case 24: s = {0x58, false, false}; return true;         // F12
+        default: return false;
+    }
+}
+
+// The final letter of CSI or SS3 sequences.
+bool letter_key(char c, Stroke& s) {
+    switch (c) {
+        case 'A': s = {0x48, true, false}; return true;
+        case 'B': s = {0x50, true, false}; return true;
+        case 'C': s = {0x4D, true, false}; return true;
+        case 'D': s = {0x4B, true, false}; return true;
+        case 'H': s = {0x47, true, false}; return true;
+        case 'F': s = {0x4F, true, false}; return true;
+        case 'P': case 'Q': case 'R': case 'S':
+            s = {static_cast<uint8_t>(0x3B + (c - 'P')), false, false}; return true;
+        default: return false;
+    }
+}
+
+// The terminal to give back its settings on the way out, for the handlers.
+int g_fd = -1;
+termios g_saved{};
+volatile sig_atomic_t g_raw = 0;
+
+void put_back() {
+    if (g_raw) {
+        tcsetattr(g_fd, TCSANOW, &g_saved);
+        g_raw = 0;
+    }
+}
+
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void on_signal(int sig) {
+    put_back();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+std::vector<Stroke> strokes_from_bytes(const std::string& b) {
+    std::vector<Stroke> out;
+    Stroke s;
+    for (size_t i = 0; i < b.size();) {
+        char c = b[i];
+        if (c == '\x1b') {
+            if (i + 1 >= b.size() || (b[i + 1] != '[' && b[i + 1] != 'O')) {
+                out.push_back({0x01, false, false});
+                ++i;
+                continue;
+            }
+            // ESC [ params final, or ESC O final; the linux console's F1..F5
+            // are ESC [ [ A..E.
+            size_t j = i + 2;
+            if (b[i + 1] == '[' && j < b.size() && b[j] == '[') {
+                if (j + 1 < b.size() && b[j + 1] >= 'A' && b[j + 1] <= 'E')
+                    out.push_back({static_cast<uint8_t>(0x3B + (b[j + 1] - 'A')), false, false});
+                i = j + 2;
+                continue;
+            }
+            int first = -1;
+            bool more = false;
+            while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';')) {
+                if (b[j] == ';') more = true;
+                else if (!more) first = (first < 0 ? 0 : first) * 10 + (b[j] - '0');
+                if (first > 1000) first = 1000;
+                ++j;
+            }
+            if (j >= b.size()) break;  // cut short: dropped
+            char fin = b[j];
+            if ((fin == '~' && tilde_key(first, s)) || (fin != '~' && letter_key(fin, s))) out.push_back(s);
+            i = j + 1;
+            continue;
+        }
+        if (c == '\r' || c == '\n') out.push_back({0x1C, false, false});
+        else if (c == '\t') out.push_back({0x0F, false, false});
+        else if (c == '\x7f' || c == '\b') out.push_back({0x0E, false, false});
+        else if (printable(c, s)) out.push_back(s);
+        ++i;
+    }
+    return out;
+}
+
+TerminalKeys::TerminalKeys(int fd) : fd_(fd) { tty_ = isatty(fd) != 0; }
+
+TerminalKeys::~TerminalKeys() { restore(); }
+
+void TerminalKeys::make_raw() {
+    if (!tty_ || raw_ || tcgetattr(fd_, &saved_) != 0) return;
+    termios t = saved_;
+    // Keys one by one and unseen; Ctrl+C still stops the PC, and output
+    // keeps its line ends.
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    g_fd = fd_;
+    g_saved = saved_;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit(put_back);
+        for (int sig : kSignals) {
+            struct sigaction old{};
+            sigaction(sig, nullptr, &old);
+            if (old.sa_handler == SIG_DFL) signal(sig, on_signal);
+        }
+    }
+    g_raw = 1;
+    if (tcsetattr(fd_, TCSANOW, &t) != 0) {
+        g_raw = 0;
+        return;
+    }
+    raw_ = true;
+}
+
+void TerminalKeys::restore() {
+    if (!raw_) return;
+    put_back();
+    raw_ = false;
+}
+
+bool TerminalKeys::wait(int ms) {
+    if (eof_) {
+        if (ms > 0) poll(nullptr, 0, ms);
+        return false;
+    }
+    make_raw();
+    pollfd p{fd_, POLLIN, 0};
+    int r = poll(&p, 1, ms < 0 ? 0 : ms);
+    return r > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+std::vector<Stroke> TerminalKeys::read() {
+    std::string bytes;
+    if (!eof_) make_raw();
+    while (!eof_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
+        char buf[256];
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+        if (n <= 0) {  // readable yet empty: the end, or the terminal hung up
+            eof_ = true;
+            break;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+        if (bytes.size() > 4096) break;
+    }
+    return strokes_from_bytes(bytes);
+}
+
+void ConsoleEcho::write(const char* s, size_t n) {
+    if (n == 0) return;
+    std::fwrite(s, 1, n, stdout);
+    std::fflush(stdout);
+    last_ = s[n - 1];
+}
+
+void ConsoleEcho::end() {
+    if (last_ != '\n' && isatty(1)) {
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    last_ = '\n';
+}
+
+}  // namespace host

@@ -1,0 +1,62 @@
+// tvmag text: the article as the printout prints it, as UTF-8 text.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "formats/cp437.h"
+#include "formats/pcx_write.h"
+#include "tvmag/tvmag.h"
+#include "tvmag/viewer_run.h"
+
+namespace tvmag {
+
+namespace {
+
+// Plain pictures: the printout does not depend on them, and the article's
+// own may not be at hand.
+std::vector<uint8_t> plain_picture(int w, int h) {
+    return pcx::encode(pcx::Image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 0), std::vector<uint8_t>(768, 0)});
+}
+
+int usage(std::ostream& err) {
+    err << "usage: tvmag text [--box] ARTICLE\n";
+    return 2;
+}
+
+}  // namespace
+
+int text_main(const Args& args, std::ostream& out, std::ostream& err) {
+    bool box = false;
+    std::string article;
+    for (const auto& a : args) {
+        if (a == "--box") box = true;
+        else if (a.rfind("-", 0) == 0 || !article.empty()) return usage(err);
+        else article = a;
+    }
+    if (article.empty()) return usage(err);
+    std::error_code ec;
+    std::ifstream in(article, std::ios::binary);
+    if (std::filesystem::is_directory(article, ec) || !in) {
+        err << "tvmag: cannot read " << article << "\n";
+        return 2;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ViewerRun r = print_run(
+        [&](sim::Machine& m) {
+            m.drive.use_memory();
+            m.drive.put("ARTICLE.TXT", std::move(bytes));
+            m.drive.put("plomvex3.vxg", plain_picture(10, 20));
+            m.drive.put("plomvex4.vxg", plain_picture(640, 480));
+        },
+        "ARTICLE.TXT");
+    if (!r.ok) {
+        err << "tvmag: " << article << ": " << r.error << "\n";
+        return 1;
+    }
+    // Without the closing form feed; the box and its blank line on request.
+    size_t from = box ? 0 : kBoxBytes;
+    out << host::printer_to_utf8(r.printer.data() + from, r.printer.size() - 1 - from);
+    return out ? 0 : 1;
+}
+
+}  // namespace tvmag
