@@ -34,20 +34,20 @@ TEST(ScreenText, ReadsEveryPageAsDrawn) {
                                       "\xC0\xC4\xC4\xC4\xD9  ^3\xC8\xCD\xBC  mixed ^4colours^5 in one line", ""};
     for (int i = 0; i < 40; ++i) lines.push_back("^" + std::to_string(i % 6) + "Zeile " + std::to_string(i) +
                                                  " {[(|)]} ~!@#$%&*_+=-;:'\",.<>/?\\ " + std::string(i % 7, 'x'));
-    lines.push_back(std::string(100, 'w'));  // cut at 80 columns
+    lines.push_back(std::string(85, 'w'));  // cut at 80 columns
     std::string text;
     for (const auto& l : lines) text += l + "\n";
     tt::TempDir dir;
     tt::write_pictures(dir);
     dir.write("T.TXT", text);
-    // The pointer off the text area, where no text is.
+    // The pointer off the text area, where no text is; no page after the last.
     const std::string key = "press pgdn\nwait 100\nrelease pgdn\nwait 1500\n";
-    tt::Run run = tt::run_viewer(dir, {"T.TXT"}, "mouse 300 420\nwait 2500\nshot 1.png\n" + key + "shot 2.png\n" + key +
-                                                     "shot 3.png\n");
+    tt::Run run = tt::run_viewer(dir, {"T.TXT"}, "wait 2500\nmouse 300 420\nwait 100\nshot 1.png\n" + key + "shot 2.png\n" +
+                                                     key + "shot 3.png\n");
     ASSERT_EQ(run.shots.size(), 3u);
     EXPECT_EQ(host::screen_text(run.shots[0]), page(lines, 0));
     EXPECT_EQ(host::screen_text(run.shots[1]), page(lines, 25));
-    EXPECT_EQ(host::screen_text(run.shots[2]), page(lines, 45));
+    EXPECT_EQ(host::screen_text(run.shots[2]), page(lines, 25));
 }
 
 TEST(ScreenText, TextModeAndBlankScreensReadEmpty) {
