@@ -31,7 +31,7 @@ std::string page(const std::vector<std::string>& lines, size_t top) {
 TEST(ScreenText, ReadsEveryPageAsDrawn) {
     std::vector<std::string> lines = {"^1\x8E" "rger \x81" "ber Gr\x94\xE1" "e: \x84\x94\x81\x99\x9A",
                                       "\xDA\xC4\xC4\xC4\xBF  ^2\xC9\xCD\xBB  \xB3x\xB3 \xC3\xC5\xB4",
-                                      "\xC0\xC4\xC4\xC4\xD9  ^3\xC8\xCD\xBC  mixed ^4colours^5 in one line", ""};
+                                      "\xC0\xC4\xC4\xC4\xD9  ^3\xC8\xCD\xBC  mixed ^4colours^5 in one line", "^2\xDB\xDB ^3\xDB\xDB\xB2\xB1\xB0"};
     for (int i = 0; i < 40; ++i) lines.push_back("^" + std::to_string(i % 6) + "Zeile " + std::to_string(i) +
                                                  " {[(|)]} ~!@#$%&*_+=-;:'\",.<>/?\\ " + std::string(i % 7, 'x'));
     lines.push_back(std::string(85, 'w'));  // cut at 80 columns

@@ -49,6 +49,9 @@ std::string screen_text(const sim::Picture& p) {
     for (const auto& [c, n] : count)
         if (n > most || (n == most && c < ground)) ground = c, most = n;
 
+    // A flat text area (the ground at least half of it): a cell all of
+    // another colour is a full block; over a busy picture, a space.
+    const bool flat = 2 * static_cast<long>(most) >= static_cast<long>(kCols) * kW * kRows * kH;
     const auto& table = glyphs();
     const uint8_t blank = table.at(Bitmap{});
     std::string out, line;
@@ -81,6 +84,7 @@ std::string screen_text(const sim::Picture& p) {
                 if (best < 0 || (best_on_ground && !on_ground) || (best_on_ground == on_ground && ink < best_ink))
                     best = g->second, best_ink = ink, best_on_ground = on_ground;
             }
+            if (kinds == 1 && flat && seen[0] != ground) best = 0xDB;
             append_utf8(line, best < 0 ? U' ' : kCp437[best]);
             if (best >= 0 && best != ' ') kept = line.size();
         }

@@ -10,10 +10,12 @@ namespace host {
 // One line per text row as UTF-8, each ended by a line feed, spaces at the
 // ends of lines and empty rows at the end dropped. A cell reads as the glyph
 // whose ink is exactly the pixels of one of its colours (two palette entries
-// with the same colour are one colour); a cell of one colour, or one where no
-// colour forms a glyph, reads as a space. Where two colours both form glyphs
+// with the same colour are one colour). Where two colours both form glyphs
 // (a glyph and its inverse), the ink is the one that is not the text area's
-// commonest colour, else the one with fewer pixels. Empty for a text mode.
+// commonest colour (its ground), else the one with fewer pixels. A cell all
+// of one colour other than the ground is a full block when the ground covers
+// at least half the text area, else (over a busy picture) a space, as is a
+// cell where no colour forms a glyph. Empty for a text mode.
 std::string screen_text(const sim::Picture& p);
 
 }  // namespace host

@@ -162,7 +162,7 @@ async function waitFile(file, ms = 10000) {
 // The pages of an article as the viewer draws them, as #text reads them:
 // 90-byte lines, colour codes dropped, 80 columns, code page 437 in UTF-8.
 const CP437_HIGH = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ';
-function drawnPages(bytes) {
+function drawnPages(bytes) {  // ink of colour 0 on a page after the first: the cleared ground
   const slots = [];
   let line = [];
   for (const b of bytes) {
@@ -173,20 +173,25 @@ function drawnPages(bytes) {
     line.push(b);
   }
   const code = (c) => c === 0x5E || c === 0xF8;
-  const drawn = (l) => {
-    let out = '', raw = false;
+  const drawn = (l, later) => {
+    let out = '', raw = false, colour = 255;
     for (let pos = 0, column = 0; pos < l.length && l[pos] !== 0 && column < 80;) {
       const c = l[pos];
       if (code(c) && l[pos + 1] === 0x30 && (l[pos + 2] === 0x30 || l[pos + 2] === 0x31)) { raw = l[pos + 2] === 0x31; pos += 3; continue; }
-      if (code(c) && !raw) { if (l[pos + 1] === undefined || l[pos + 1] === 0) break; pos += 2; continue; }
-      out += c >= 0x80 ? CP437_HIGH[c - 0x80] : c >= 0x20 && c < 0x7F ? String.fromCharCode(c) : c === 0 ? ' ' : '?';
+      if (code(c) && !raw) {
+        if (l[pos + 1] === undefined || l[pos + 1] === 0) break;
+        colour = (c === 0x5E ? l[pos + 1] + 202 : l[pos + 1]) & 255;
+        pos += 2;
+        continue;
+      }
+      out += later && colour === 0 ? ' ' : c >= 0x80 ? CP437_HIGH[c - 0x80] : c >= 0x20 && c < 0x7F ? String.fromCharCode(c) : c === 0 ? ' ' : '?';
       ++pos, ++column;
     }
     return out.replace(/ +$/, '');
   };
   const pages = [];
   for (let k = 0; k < slots.length; k += 25) {
-    pages.push(slots.slice(k, k + 25).map(drawn).join('\n').replace(/\n+$/, '') + '\n');
+    pages.push(slots.slice(k, k + 25).map((l) => drawn(l, k > 0)).join('\n').replace(/\n+$/, '') + '\n');
   }
   return pages;
 }
@@ -203,7 +208,8 @@ const focusedId = () => page.evaluate(() => document.activeElement.id);
 // Where the picture's pixel (x, y) is on the page (its middle).
 const pictureToPage = (x, y) => page.evaluate((x, y) => {
   const b = document.getElementById('screen').getBoundingClientRect();
-  return { x: b.left + (x + 0.5) * b.width / 640, y: b.top + (y + 0.5) * b.height / 480 };
+  // Whole page pixels, as mouse events carry them, inside the picture's pixel.
+  return { x: Math.ceil(b.left + x * b.width / 640), y: Math.ceil(b.top + y * b.height / 480) };
 }, x, y);
 async function swipe(x0, y0, x1, y1) {
   const a = await pictureToPage(x0, y0), b = await pictureToPage(x1, y1);
@@ -474,6 +480,7 @@ try {
   fs.writeFileSync(path.join(chosen, 'BOXES.TXT'), boxes);
   await (await page.$('#files')).uploadFile(path.join(chosen, 'BOXES.TXT'));
   await waitState('running');
+  await stillCanvas(true);  // the pointer is placed after the fade-in
   await page.mouse.move(away.x + 5, away.y);
   await page.mouse.move(away.x, away.y);
   const boxText = await waitText(drawnPages(boxes)[0]);
