@@ -379,7 +379,10 @@ try {
     await page.setViewport({ width: w, height: h, deviceScaleFactor: dpr, isMobile: touch, hasTouch: touch });
     await sleep(300);
     const got = await page.evaluate(() => { const c = document.getElementById('screen'), b = c.getBoundingClientRect();
-      return { w: b.width, h: b.height, cw: c.width, ch: c.height }; });
+      const t = document.getElementById('text');
+      return { w: b.width, h: b.height, cw: c.width, ch: c.height, text: t.getBoundingClientRect().height, font: parseFloat(getComputedStyle(t).fontSize) }; });
+    // Upright on a phone the screen's text is shown under the picture, in letters that can be read.
+    if (touch && w < h && !(got.text >= 300 && got.font >= 14)) fail(`${w}x${h}: the text under the picture is ${got.text} px high in ${got.font} px letters`);
     const k = Math.ceil(got.w * dpr / 640 - 1e-3);
     const fills = touch ? (w < h ? got.w === w : got.h === h) : got.h >= 0.85 * h;
     const what = `${w}x${h} at ${dpr} device pixels per pixel: the picture ${got.w}x${got.h} (${(100 * got.h / h).toFixed(0)} % of the height), canvas ${got.cw}x${got.ch}`;
