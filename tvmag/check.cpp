@@ -8,26 +8,21 @@
 
 #include "formats/cp437.h"
 #include "sim/drive.h"
+#include "tvmag/article_model.h"
 #include "tvmag/tvmag.h"
 
 namespace tvmag {
 
 namespace {
 
-constexpr int kSlots = 600, kSlotBytes = 90, kRows = 25, kColumns = 80;
+using article::kColumns;
+using article::kNone;
+using article::kRows;
+using article::Step;
 
 struct Pos {
     int line, col;
 };
-
-// One slot of the viewer's line table, with where each byte came from.
-struct Slot {
-    std::vector<uint8_t> b;
-    std::vector<Pos> at;
-    bool continued = false;  // goes on from the slot before (a line over 90 bytes)
-};
-
-bool is_code(uint8_t c) { return c == '^' || c == 0xF8; }
 
 std::string hex2(unsigned v) {
     char s[8];
@@ -101,74 +96,66 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
 }
 
 // The markup of one slot as the viewer reads it, with the findings it gives.
-void check_slot(const std::string& file, const Slot& s, std::vector<Finding>& out) {
-    size_t n = s.b.size();
-    size_t end = n;
-    for (size_t i = 0; i < n; ++i)
-        if (s.b[i] == 0) { end = i; break; }
-    auto get = [&](size_t k) -> uint8_t { return k < end ? s.b[k] : 0; };
-    auto at = [&](size_t k) { return s.at[std::min(k, n - 1)]; };
-    if (end + 1 < n) {
-        Pos p = at(end);
-        out.push_back({file, p.line, p.col, Finding::Warning,
-                       "a NUL byte ends the line here: the " + plural(static_cast<int>(n - end - 1), "byte", "bytes") +
-                           " after it are neither shown nor printed"});
-    }
+void check_slot(const std::string& file, const article::Slot& s, const std::vector<Pos>& pos,
+                std::vector<Finding>& out) {
+    const size_t n = s.b.size();
+    auto at = [&](size_t k) { return pos[s.from[std::min(k, n - 1)]]; };
+    auto add = [&](size_t k, Finding::Kind kind, const std::string& m) {
+        Pos p = at(k);
+        out.push_back({file, p.line, p.col, kind, m});
+    };
+    size_t end = std::find(s.b.begin(), s.b.end(), 0) - s.b.begin();
+    if (end + 1 < n)
+        add(end, Finding::Warning,
+            "a NUL byte ends the line here: the " + plural(static_cast<int>(n - end - 1), "byte", "bytes") +
+                " after it are neither shown nor printed");
     bool raw = false;
     size_t raw_at = 0;
     int drawn = 0, controls = 0;
     size_t cut_at = 0, control_at = 0;
-    for (size_t i = 0; i < end;) {
-        uint8_t c = s.b[i];
-        if (is_code(c) && get(i + 1) == '0' && (get(i + 2) == '0' || get(i + 2) == '1')) {
-            raw = get(i + 2) == '1';
-            if (raw) raw_at = i;
-            i += 3;
-        } else if (is_code(c) && !raw) {
-            uint8_t v = get(i + 1);
-            if (v == 0) {
-                Pos p = at(i);
-                out.push_back({file, p.line, p.col, Finding::Warning,
-                               "\"" + shown(c) + "\" at the end of the line has no colour character: the viewer ends "
-                               "the line there, drawing and printing nothing for it"});
+    article::walk(s.b, [&](const Step& st) {
+        switch (st.kind) {
+            case Step::Toggle:
+                raw = st.raw;
+                if (raw) raw_at = st.at;
+                break;
+            case Step::End:
+                add(st.at, Finding::Warning,
+                    "\"" + shown(s.b[st.at]) + "\" at the end of the line has no colour character: the viewer ends "
+                    "the line there, drawing and printing nothing for it");
+                break;
+            case Step::Code: {
+                uint8_t v = st.ch;
+                bool usual = s.b[st.at] != '^' || (v >= '0' && v <= '9') || v == 'A' || v == 'a' || v == '^' || v == ' ';
+                if (!usual) {
+                    std::string what = v < 0x20 || v == 0x7F ? hex2(v) : "\"" + shown(v) + "\"";
+                    add(st.at, Finding::Note,
+                        "unusual colour code \"^\" + " + what + ": selects colour " + std::to_string(st.colour));
+                }
                 break;
             }
-            bool usual = c != '^' || (v >= '0' && v <= '9') || v == 'A' || v == 'a' || v == '^' || v == ' ';
-            if (!usual) {
-                Pos p = at(i);
-                std::string what = v < 0x20 || v == 0x7F ? hex2(v) : "\"" + shown(v) + "\"";
-                out.push_back({file, p.line, p.col, Finding::Note,
-                               "unusual colour code \"^\" + " + what + ": selects colour " +
-                                   std::to_string(static_cast<uint8_t>(v + 202))});
+            case Step::Char: {
+                uint8_t c = st.ch;
+                if (++drawn == kColumns + 1) cut_at = st.at;
+                if (((c >= 0x01 && c < 0x20) || c == 0x7F) && controls++ == 0) control_at = st.at;
+                break;
             }
-            i += 2;
-        } else {
-            if (++drawn == kColumns + 1) cut_at = i;
-            if ((c >= 0x01 && c < 0x20) || c == 0x7F) {
-                if (controls++ == 0) control_at = i;
-            }
-            ++i;
         }
-    }
-    if (drawn > kColumns) {
-        Pos p = at(cut_at);
-        out.push_back({file, p.line, p.col, Finding::Warning,
-                       "the line draws " + std::to_string(drawn) + " characters: the screen cuts it after the 80th, "
-                       "here (the printout has them all)"});
-    }
-    if (raw) {
-        Pos p = at(raw_at);
-        out.push_back({file, p.line, p.col, Finding::Note,
-                       "raw mode, switched on here, is still on at the end of the line: it ends there anyway, "
-                       "every line starts outside raw mode"});
-    }
+    });
+    if (drawn > kColumns)
+        add(cut_at, Finding::Warning,
+            "the line draws " + std::to_string(drawn) + " characters: the screen cuts it after the 80th, "
+            "here (the printout has them all)");
+    if (raw)
+        add(raw_at, Finding::Note,
+            "raw mode, switched on here, is still on at the end of the line: it ends there anyway, "
+            "every line starts outside raw mode");
     if (controls > 0) {
-        Pos p = at(control_at);
         uint8_t c = s.b[control_at];
         std::string more = controls > 1 ? " (" + plural(controls, "control byte", "control bytes") + " in this line)" : "";
-        out.push_back({file, p.line, p.col, Finding::Note,
-                       std::string(control_name(c)) + " (" + hex2(c) + ") is drawn as the code page 437 symbol \"" +
-                           shown(c) + "\"" + more});
+        add(control_at, Finding::Note,
+            std::string(control_name(c)) + " (" + hex2(c) + ") is drawn as the code page 437 symbol \"" + shown(c) +
+                "\"" + more);
     }
 }
 
@@ -184,84 +171,41 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
     auto& out = rep.findings;
     check_utf8(file, bytes, out);
 
-    // The text as the viewer's text-mode stream gives it: CR dropped, 1Ah
-    // ends it.
-    std::vector<uint8_t> text;
-    std::vector<Pos> at;
+    // Where each byte of the file is, as an editor counts.
+    std::vector<Pos> pos(bytes.size() + 1);
     int line = 1, col = 1;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        uint8_t c = bytes[i];
-        if (c == 0x1A) {
-            size_t after = bytes.size() - i - 1;
-            if (after > 0)
-                out.push_back({file, line, col, Finding::Warning,
-                               "the 1Ah byte ends the text: the " + plural(static_cast<int>(after), "byte", "bytes") +
-                                   " after it are never shown or printed"});
-            break;
-        }
-        if (c != '\r') {
-            text.push_back(c);
-            at.push_back({line, col});
-        }
-        if (c == '\n') { ++line; col = 1; } else { ++col; }
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        pos[i] = {line, col};
+        if (i < bytes.size() && bytes[i] == '\n') { ++line; col = 1; } else { ++col; }
     }
+    auto add = [&](size_t at, Finding::Kind kind, const std::string& m) {
+        out.push_back({file, pos[at].line, pos[at].col, kind, m});
+    };
 
-    // The line table, filled as the viewer fills it.
-    std::vector<Slot> slots;
-    size_t kept_at_last_lf = 0;
-    Slot cur;
-    bool full = false;
-    size_t i = 0, line_start = 0;
-    for (; i < text.size(); ++i) {
-        uint8_t c = text[i];
-        if (static_cast<int>(slots.size()) == kSlots) { full = true; break; }
-        if (c == '\n') {
-            slots.push_back(std::move(cur));
-            cur = Slot{};
-            kept_at_last_lf = slots.size();
-            line_start = i + 1;
-            continue;
-        }
-        if (cur.b.size() == kSlotBytes) {
-            slots.push_back(std::move(cur));
-            cur = Slot{};
-            cur.continued = true;
-            if (static_cast<int>(slots.size()) == kSlots) {
-                // The table is full inside a line: none of that line is kept.
-                slots.resize(kept_at_last_lf);
-                i = line_start;
-                full = true;
-                break;
-            }
-        }
-        cur.b.push_back(c);
-        cur.at.push_back(at[i]);
+    const article::Table table = article::read_table(bytes.data(), bytes.size());
+    if (table.stop != kNone && table.stop + 1 < bytes.size())
+        add(table.stop, Finding::Warning,
+            "the 1Ah byte ends the text: the " + plural(static_cast<int>(bytes.size() - table.stop - 1), "byte", "bytes") +
+                " after it are never shown or printed");
+    if (table.cut != kNone) {
+        add(table.cut, Finding::Error, "the viewer keeps 600 lines: from here on nothing is shown or printed");
+    } else if (table.tail != kNone) {
+        size_t end = table.stop != kNone ? table.stop : bytes.size();
+        int n = static_cast<int>(std::count_if(bytes.begin() + static_cast<long>(table.tail),
+                                               bytes.begin() + static_cast<long>(end), [](uint8_t c) { return c != '\r'; }));
+        add(table.tail, Finding::Warning,
+            "the " + plural(n, "byte", "bytes") +
+                " after the last line feed are never shown or printed: end the line with a line feed");
     }
-    // Bytes after the last line feed never form a line, however long.
-    size_t tail_start = text.size();
-    for (size_t k = text.size(); k > 0; --k)
-        if (text[k - 1] == '\n') { tail_start = k; break; }
-    if (tail_start == text.size() && std::find(text.begin(), text.end(), '\n') == text.end()) tail_start = 0;
-    bool lf_after_limit = full && std::find(text.begin() + static_cast<long>(i), text.end(), '\n') != text.end();
-    if (lf_after_limit) {
-        out.push_back({file, at[i].line, at[i].col, Finding::Error,
-                       "the viewer keeps 600 lines: from here on nothing is shown or printed"});
-    } else if (tail_start < text.size()) {
-        slots.resize(kept_at_last_lf);
-        out.push_back({file, at[tail_start].line, at[tail_start].col, Finding::Warning,
-                       "the " + plural(static_cast<int>(text.size() - tail_start), "byte", "bytes") +
-                           " after the last line feed are never shown or printed: end the line with a line feed"});
+    for (size_t s = 0; s < table.slots.size(); ++s) {
+        const article::Slot& sl = table.slots[s];
+        if (sl.continued && !sl.b.empty())
+            add(sl.from[0], Finding::Warning,
+                "the line is over 90 bytes: the viewer goes on with this byte on a line of its own (" +
+                    where(static_cast<int>(s)) + ")");
+        if (!sl.b.empty()) check_slot(file, sl, pos, out);
     }
-
-    for (size_t s = 0; s < slots.size(); ++s) {
-        const Slot& sl = slots[s];
-        if (sl.continued && !sl.b.empty()) {
-            out.push_back({file, sl.at[0].line, sl.at[0].col, Finding::Warning,
-                           "the line is over 90 bytes: the viewer goes on with this byte on a line of its own (" +
-                               where(static_cast<int>(s)) + ")"});
-        }
-        if (!sl.b.empty()) check_slot(file, sl, out);
-    }
+    const auto& slots = table.slots;
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
         return a.line != b.line ? a.line < b.line : a.col < b.col;
     });
@@ -354,11 +298,6 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out) {
     return !in.bad();
 }
 
-int usage(std::ostream& err) {
-    err << "usage: tvmag check [--drive DIR] ARTICLE...\n";
-    return 2;
-}
-
 }  // namespace
 
 int check_main(const Args& args, std::ostream& out, std::ostream& err) {
@@ -367,10 +306,10 @@ int check_main(const Args& args, std::ostream& out, std::ostream& err) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--drive" && i + 1 < args.size()) drive_dir = args[++i];
         else if (args[i] == "--") { articles.insert(articles.end(), args.begin() + static_cast<long>(i) + 1, args.end()); break; }
-        else if (args[i].rfind("-", 0) == 0 && args[i] != "-") return usage(err);
+        else if (args[i].rfind("-", 0) == 0 && args[i] != "-") return bad_usage("check", err);
         else articles.push_back(args[i]);
     }
-    if (articles.empty()) return usage(err);
+    if (articles.empty()) return bad_usage("check", err);
     std::vector<std::vector<uint8_t>> texts(articles.size());
     for (size_t k = 0; k < articles.size(); ++k) {
         std::error_code ec;

@@ -17,6 +17,18 @@ int text_main(const Args& args, std::ostream& out, std::ostream& err);
 int convert_main(const Args& args, std::ostream& out, std::ostream& err);
 int tvmag_main(int argc, char** argv);
 
+// The command table: each command's name, its one usage text (synopsis,
+// what it does, options) and its entry; `help` has none.
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const Args& args, std::ostream& out, std::ostream& err);
+};
+const Command* find_command(const std::string& name);
+
+// A command used wrongly: its usage text on `err`, and status 2.
+int bad_usage(const std::string& command, std::ostream& err);
+
 // Where `pages` parks the pointer: the bottom left corner, below the text
 // and beside the print button (the mouse stops at 0..631 x 0..463).
 constexpr int kParkX = 0, kParkY = 463;
@@ -24,7 +36,7 @@ constexpr int kParkX = 0, kParkY = 463;
 // One finding of `check`, in the article's (or picture's) own terms.
 struct Finding {
     std::string file;
-    int line = 1, col = 1;          // 1-based; columns count bytes
+    int line = 1, col = 1;          // 1-based; columns count characters
     enum Kind { Error, Warning, Note } kind = Error;
     std::string message;
 };
