@@ -81,11 +81,6 @@ std::string line_html(const sim::Picture& p, int row, const std::vector<uint8_t>
     return o;
 }
 
-int usage(std::ostream& err) {
-    err << "usage: tvmag pages [--drive DIR] ARTICLE -o OUTDIR\n";
-    return 2;
-}
-
 }  // namespace
 
 int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
@@ -93,10 +88,10 @@ int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--drive" && i + 1 < args.size()) drive_dir = args[++i];
         else if (args[i] == "-o" && i + 1 < args.size()) outdir = args[++i];
-        else if (args[i].rfind("-", 0) == 0 || !article.empty()) return usage(err);
+        else if (args[i].rfind("-", 0) == 0 || !article.empty()) return bad_usage("pages", err);
         else article = args[i];
     }
-    if (article.empty() || outdir.empty()) return usage(err);
+    if (article.empty() || outdir.empty()) return bad_usage("pages", err);
     std::error_code ec;
     if (!fs::is_regular_file(article, ec) || !std::ifstream(article)) {
         err << "tvmag: cannot read " << article << "\n";
