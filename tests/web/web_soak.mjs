@@ -110,8 +110,13 @@ try {
     if (r % 2) {
       await dropArticle(r);
     } else {
-      if ((await state()) === 'running') { await page.focus('#screen'); await page.keyboard.press('Escape'); }
-      await waitState('ended', 15000);
+      // Esc, again while the viewer is busy (printing) and has not seen it.
+      for (let t = 0; t < 10 && (await state()) === 'running'; ++t) {
+        await page.focus('#screen');
+        await page.keyboard.press('Escape');
+        await waitState('ended', 3000);
+      }
+      if ((await state()) !== 'ended') throw new Error(`restart ${r + 1}: Esc did not end the program`);
       await page.click('#restart');
     }
     if (!(await waitState('running'))) fail(`restart ${r + 1}: the state is ${await state()}`);
