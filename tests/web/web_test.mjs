@@ -271,13 +271,14 @@ try {
   else fail(`after a pinch the state is ${await state()}`);
 
   console.log('web_test: keyboard, the screen\'s text, help, the page\'s names');
-  await page.goto(url + 'index.html?lang=de', { waitUntil: 'load' });
+  await page.goto(url + 'index.html?lang=de&printout=t/MADE', { waitUntil: 'load' });
   await waitState('running');
   await stillCanvas(true);
   const names0 = await page.evaluate(() => ({ title: document.title, lang: document.getElementById('text').lang,
-    description: document.querySelector('meta[name=description]').content, icon: document.querySelector('link[rel=icon]').href.slice(0, 19) }));
-  if (names0.title === 'ARTICLE.TXT — tviewtm' && names0.lang === 'de' && names0.description && names0.icon === 'data:image/svg+xml,') {
-    pass(`title "${names0.title}", the text's lang "de", a description, an icon of our own`);
+    description: document.querySelector('meta[name=description]').content, pdf: document.getElementById('printout-pdf').href, icon: document.querySelector('link[rel=icon]').href.slice(0, 19) }));
+  if (names0.title === 'ARTICLE.TXT — tviewtm' && names0.lang === 'de' && names0.description && names0.icon === 'data:image/svg+xml,' &&
+      names0.pdf.endsWith('/t/MADE.pdf')) {
+    pass(`title "${names0.title}", the text's lang "de", a description, an icon of our own, ?printout= offers ${names0.pdf}`);
   } else {
     fail(`names: ${JSON.stringify(names0)}`);
   }
