@@ -9,6 +9,7 @@
 #include "formats/cp437.h"
 #include "sim/drive.h"
 #include "tvmag/tvmag.h"
+#include "viewer/buttons.h"
 
 namespace tvmag {
 
@@ -328,10 +329,7 @@ std::vector<Finding> check_picture(const std::string& file, const std::vector<ui
         error("the file ends after " + std::to_string(px.size()) + " of its " + std::to_string(need) +
               " pixels: the rest is drawn in colour 255");
     if (!pointer && w == 640 && h == 480 && px.size() >= need) {
-        struct Button { const char* name; int x0, x1, y0, y1; };
-        const Button buttons[3] = {{"print", 13, 135, 420, 456}, {"page back", 465, 524, 402, 477},
-                                   {"page forward", 563, 622, 402, 477}};
-        for (const auto& bt : buttons) {
+        for (const ButtonArea& bt : kButtons) {
             bool any = false;
             for (int y = bt.y0; y <= bt.y1 && !any; ++y)
                 for (int x = bt.x0; x <= bt.x1 && !any; ++x) any = px[static_cast<size_t>(y) * 640 + x] == 2;
