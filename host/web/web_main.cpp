@@ -52,39 +52,12 @@ enum : int {
     kIdle = 32,       // the program only polls: nothing happens before new input
 };
 
-// The program spent the frame reading the keyboard's latch and the mouse
-// driver's state, always with the same answers, and wrote nothing: it waits
-// for input, and until some arrives, running it changes nothing it can see.
-// No key is held (its typematic repeat would be new input). What this cannot
-// see is the program's own memory: a loop that counts its polls looks the
-// same, so the page still runs a frame now and then (web/front.js).
-bool only_polled(const sim::Machine& m) {
-    if (m.keyboard.held()) return false;
-    const auto& e = m.record.entries;
-    if (e.empty()) return false;
-    int latch = -1;
-    for (const auto& r : e) {
-        if (r.kind == sim::RecordEntry::In) {
-            if (r.where != 0x60 || (latch >= 0 && r.value != latch)) return false;
-            latch = r.value;
-        } else if (r.kind == sim::RecordEntry::Int) {
-            uint8_t ah = static_cast<uint8_t>(r.regs.ax >> 8);
-            bool mouse_state = r.where == 0x33 && r.regs.ax == 0x0003;
-            bool key_check = r.where == 0x16 && (ah == 0x01 || ah == 0x11);
-            if (!mouse_state && !key_check) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 struct Session {
     sim::Machine m;
     std::unique_ptr<sim::Program> prog;
     InputQueue queue;
     Seen seen;
-    bool watch = false;                        // record the next frame's accesses
+    bool was_silent = false;                   // the frame before showed nothing new
     host::Pacer pace;
     host::PrintoutSplitter split;
     std::deque<std::vector<uint8_t>> printouts;  // ended with their form feed
@@ -160,8 +133,6 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
     bool running = !s.prog->finished();
     size_t output = s.console.size() + s.split.pending() + s.printouts.size();
     bool ran = false;
-    s.m.record.clear();
-    s.m.record.enabled = s.watch;
     while (running && s.m.now() <= due) {
         running = s.prog->run_until(sim::InputStatus::next_retrace(s.m.now()));
         ran = true;
@@ -179,11 +150,12 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
         flags |= kPicture;
     }
     bool silent = !changed && output == s.console.size() + s.split.pending() + s.printouts.size();
-    if (ran && running && silent && s.watch && only_polled(s.m)) flags |= kIdle;
-    // A frame that showed nothing new: watch what the program does in the next.
-    if (ran) s.watch = silent;
-    s.m.record.enabled = false;
-    s.m.record.clear();
+    // Two frames alike, and the machine's idle detector sees the program only
+    // polling for input: nothing happens until some comes. A loop that counts
+    // its polls looks the same, so the page still runs a frame now and then
+    // (front.js).
+    if (ran && running && silent && s.was_silent && s.m.waits_for_input() && s.queue.empty()) flags |= kIdle;
+    if (ran) s.was_silent = silent;
     if (!s.console.empty()) flags |= kConsole;
     if (!s.printouts.empty()) flags |= kPrintout;
     if (running) flags |= kRunning;
