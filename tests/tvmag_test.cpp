@@ -498,7 +498,14 @@ TEST(TvmagPages, A601LineArticleHas24Pages) {
     for (int i = 0; i <= 600; ++i) text += "L" + std::to_string(i) + "\n";
     dir.write("A.TXT", text);
     std::ostringstream out, err;
-    ASSERT_EQ(tvmag::pages_main({"--drive", dir.path, dir.path + "/A.TXT", "-o", dir.path + "/out"}, out, err), 0);
+    // The lost line is an error: nothing is written unless forced.
+    ASSERT_EQ(tvmag::pages_main({"--drive", dir.path, dir.path + "/A.TXT", "-o", dir.path + "/out"}, out, err), 1);
+    EXPECT_FALSE(fs::exists(dir.path + "/out"));
+    EXPECT_EQ(err.str(), dir.path + "/A.TXT:601:1: error: the viewer keeps 600 lines: from here on nothing is shown or "
+                                    "printed\ntvmag: " + dir.path + "/A.TXT: 1 error (see `tvmag check`): nothing "
+                                    "written; --force writes it all the same\n");
+    ASSERT_EQ(tvmag::pages_main({"--force", "--drive", dir.path, dir.path + "/A.TXT", "-o", dir.path + "/out"}, out,
+                                err), 0);
     EXPECT_TRUE(fs::exists(dir.path + "/out/page-24.png"));
     EXPECT_FALSE(fs::exists(dir.path + "/out/page-25.png"));
     std::string html = slurp(dir.path + "/out/index.html");
@@ -547,7 +554,8 @@ TEST(TvmagConvert, BothWaysAndACharacterWithoutCp437Form) {
     std::ostringstream err2;
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/kept.txt"}, out, err2), 1);
     EXPECT_EQ(err2.str(), dir.path + "/bad.txt:2:3: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
-                              "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form\n" + dir.path +
+                              "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form; --translit writes \"EUR\" "
+                              "for it\n" + dir.path +
                               "/bad.txt: 2 errors, " + dir.path + "/kept.txt not written\n");
     EXPECT_EQ(slurp(dir.path + "/kept.txt"), "old");
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/new.txt"}, out, err2), 1);

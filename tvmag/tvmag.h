@@ -99,6 +99,10 @@ Pictures check_pictures(const std::string& drive_dir);
 int write_pages(const std::string& drive_dir, const std::string& article, const std::string& outdir, bool force,
                 std::ostream& out, std::ostream& err);
 
+// The errors `check` finds, told on `err`; true when there are none or the
+// command is forced (`pages`, `text`).
+bool errors_allow(const std::vector<Finding>& found, const std::string& article, bool force, std::ostream& err);
+
 bool read_file(const std::string& path, std::vector<uint8_t>& out);
 std::string plural(int n, const char* one, const char* many);
 
