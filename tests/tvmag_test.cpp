@@ -151,7 +151,11 @@ std::vector<Case> cases() {
              EXPECT_TRUE(shows(r, 0, 1, 'y', 253));  // "^3" is a code again
              EXPECT_EQ(printed(r), (std::vector<std::string>{"^3x", "y"}));
          }},
-        {"unusual colour code", "^Bx\n", {"A.TXT:1:1: note: unusual colour code \"^\" + \"B\": selects colour 12"}, 1,
+        {"unusual colour code", "^Bx\n",
+         {"A.TXT:1:1: warning: \"^B\" draws \"x\" in colour 12 (12, 36, 243) on the background picture's colour 1 "
+          "(0, 0, 255): contrast 1.05:1, invisible",
+          "A.TXT:1:1: note: unusual colour code \"^\" + \"B\": selects colour 12"},
+         1,
          [](const tt::Run& r) { EXPECT_TRUE(shows(r, 0, 0, 'x', 12)); }},
         {"tab", "a\tb\n",
          {"A.TXT:1:2: warning: tab (09h) is drawn as \"\u25CB\" and sent to the printer as a tab; `tvmag convert "
@@ -170,20 +174,65 @@ std::vector<Case> cases() {
              EXPECT_TRUE(shows(r, 3, 0, 0xBC, 255));
              EXPECT_TRUE(shows(r, 6, 0, 'e', 255));
          }},
+        {"degree sign", "40\xF8" "C\n",
+         {"A.TXT:1:3: warning: \"\u00B0C\" is a colour code, not a degree sign: it selects colour 67 and neither "
+          "character is drawn; raw mode shows them: \"^01\u00B0C^00\""},
+         1,
+         [](const tt::Run& r) {  // "°C" draws neither character
+             EXPECT_TRUE(shows(r, 1, 0, '0', 255));
+             EXPECT_TRUE(blank(r, 2, 0));
+             EXPECT_TRUE(blank(r, 3, 0));
+             EXPECT_EQ(printed(r).at(0), "40");
+         }},
+        {"invisible after ^6", "2^6 = 64\n",
+         {"A.TXT:1:2: warning: \"^6\" draws \" = 64\" in colour 0 (0, 0, 255) on the background picture's colour 1 "
+          "(0, 0, 255): contrast 1.00:1, invisible"},
+         1,
+         [](const tt::Run& r) {  // drawn in colour 0, which the DAC gives the picture's colour
+             EXPECT_TRUE(shows(r, 2, 0, '=', 0));
+             EXPECT_TRUE(std::equal(r.shots[0].dac.begin(), r.shots[0].dac.begin() + 3, r.shots[0].dac.begin() + 3));
+             EXPECT_EQ(printed(r).at(0), "2 = 64");
+         }},
+        {"hard to read after ^S", "a^Sword\n",
+         {"A.TXT:1:2: warning: \"^S\" draws \"word\" in colour 29 (28, 85, 227) on the background picture's colour "
+          "1 (0, 0, 255): contrast 1.41:1, hard to read",
+          "A.TXT:1:2: note: unusual colour code \"^\" + \"S\": selects colour 29"},
+         1,
+         [](const tt::Run& r) { EXPECT_TRUE(shows(r, 1, 0, 'w', 29)); }},
+        {"^01 and a digit", "^010 out of 10 points^5\n",
+         {"A.TXT:1:1: warning: \"^010\" is read as \"^01\" (raw mode on: the codes after it are drawn as they are) "
+          "and \"0\"; for colour 250 followed by \"10\", write \"\u00B0\u00B710\""},
+         1,
+         [](const tt::Run& r) {  // the "1" is gone and "^5" is drawn
+             EXPECT_TRUE(shows(r, 0, 0, '0', 255));
+             EXPECT_TRUE(shows(r, 18, 0, '^', 255));
+             EXPECT_EQ(printed(r).at(0), "0 out of 10 points^5");
+         }},
+        {"byte order mark", "\xEF\xBB\xBFHallo \x81\n",
+         {"A.TXT:1:1: warning: a UTF-8 byte order mark (EFh BBh BFh) starts the file: the viewer draws it as the 3 "
+          "characters \"\u2229\u2557\u2510\""},
+         1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(shows(r, 0, 0, 0xEF, 255));
+             EXPECT_TRUE(shows(r, 3, 0, 'H', 255));
+         }},
     };
 }
 
 TEST(TvmagCheck, EachFindingAsTheViewerShowsIt) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
-        tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(c.text));
+        tt::TempDir dir;
+        tt::write_pictures(dir);
+        dir.write("A.TXT", c.text);
+        // Checked against the pictures it is shown with.
+        tvmag::Pictures pics = tvmag::check_pictures(dir.path);
+        ASSERT_TRUE(pics.have_backdrop);
+        tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(c.text), &pics.backdrop);
         EXPECT_EQ(findings(rep), c.expect);
         EXPECT_EQ(rep.slots, c.lines);
         EXPECT_EQ(rep.pages, 1);
 
-        tt::TempDir dir;
-        tt::write_pictures(dir);
-        dir.write("A.TXT", c.text);
         tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
         ASSERT_EQ(run.result.end, host::SessionResult::Exited);
         ASSERT_EQ(run.shots.size(), 1u);

@@ -343,7 +343,7 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
     }
     rep.slots = TextCheck(file, text, pos, backdrop, out).run();
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
-        return a.line != b.line ? a.line < b.line : a.col < b.col;
+        return a.line != b.line ? a.line < b.line : a.col != b.col ? a.col < b.col : a.kind < b.kind;
     });
     rep.lines = file_lines(bytes);
     rep.pages = rep.slots == 0 ? 1 : (rep.slots + kRows - 1) / kRows;
