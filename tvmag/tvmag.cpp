@@ -110,7 +110,9 @@ int tvmag_main(int argc, char** argv) {
             std::cout << overview();
             return 0;
         }
-        const Command* about = args.size() == 1 ? find_command(args[0]) : nullptr;
+        const Command* about = args.size() != 1                          ? nullptr
+                               : args[0] == "--help" || args[0] == "-h" ? c
+                                                                        : find_command(args[0]);
         if (!about) {
             std::cerr << "tvmag: no command '" << args[0] << "'\n" << overview();
             return 2;
