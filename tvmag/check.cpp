@@ -381,6 +381,7 @@ int check_main(const Args& args, std::ostream& out, std::ostream& err) {
     }
 
     Pictures pics = check_pictures(drive_dir);
+    for (const auto& n : pics.notes) err << "tvmag: " << n << "\n";
     for (const auto& f : pics.findings) out << format(f) << "\n";
     if (!pics.findings.empty())
         out << "pictures in " << drive_dir << ": " << plural(pics.errors, "error", "errors") << ", "

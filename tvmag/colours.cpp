@@ -138,6 +138,7 @@ int colours_main(const Args& args, std::ostream& out, std::ostream& err) {
         else return bad_usage("colours", err);
     }
     Pictures pics = check_pictures(drive_dir);
+    for (const auto& n : pics.notes) err << "tvmag: " << n << "\n";
     const std::string picture = (std::filesystem::path(drive_dir) / "plomvex4.vxg").string();
     if (!pics.have_backdrop) {
         for (const auto& f : pics.findings)

@@ -124,7 +124,7 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
         err << "tvmag: cannot read " << article << "\n";
         return 2;
     }
-    Pictures pics = check_pictures(drive_dir);
+    Pictures pics = check_pictures(drive_dir);  // its drive notes come again from the viewer's runs
     std::vector<Finding> found = pics.findings;
     ArticleReport rep = check_article(article, bytes, pics.have_backdrop ? &pics.backdrop : nullptr);
     found.insert(found.end(), rep.findings.begin(), rep.findings.end());

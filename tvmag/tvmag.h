@@ -87,6 +87,7 @@ struct Pictures {
     std::string folder;
     std::vector<Finding> findings;
     int errors = 0, warnings = 0;
+    std::vector<std::string> notes;  // the drive's, on names it had to choose between
     bool missing = false;           // a picture is not there: the viewer cannot start
     bool have_backdrop = false;
     Backdrop backdrop;
