@@ -648,7 +648,7 @@ TEST(TvmagCheck, AUtf8ArticleIsCheckedAsConverted) {
     const std::vector<std::string> want = {
         "A.TXT:1:1: error: the article is UTF-8 with a byte order mark, not code page 437: the byte order mark shows "
         "as the 3 characters \"\u2229\u2557\u2510\" (and 6 more characters like it); convert it with `tvmag convert "
-        "--to cp437 A.TXT OUT`",
+        "--to cp437 --translit A.TXT OUT`",
         "A.TXT:1:1: error: \"\u201E\" (U+201E) has no code page 437 form; --translit writes \"\"\" for it",
         "A.TXT:1:7: error: \"\u201C\" (U+201C) has no code page 437 form; --translit writes \"\"\" for it",
         "A.TXT:1:12: warning: \"\u00B0C\" is a colour code, not a degree sign: it selects colour 67 and neither "

@@ -284,7 +284,12 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
         if (bytes[i] == '\n') { ++p.line; p.col = 1; } else { ++p.col; }
         i += static_cast<size_t>(n);
     }
-    std::string as_cp437, convert = "; convert it with `tvmag convert --to cp437 " + file + " OUT`";
+    bool stand_ins = std::any_of(conv.findings.begin(), conv.findings.end(), [](const Finding& f) {
+        return f.message.find("--translit") != std::string::npos;
+    });
+    std::string as_cp437,
+        convert = "; convert it with `tvmag convert --to cp437 " + std::string(stand_ins ? "--translit " : "") + file +
+                  " OUT`";
     if (conv.bom) {
         for (int k = 0; k < 3; ++k) as_cp437 += shown(bytes[static_cast<size_t>(k)]);
         std::string more = sequences > 0 ? " (and " + plural(sequences, "more character", "more characters") +
