@@ -122,6 +122,7 @@ Pictures check_pictures(const std::string& drive_dir) {
     r.folder = drive_dir;
     sim::Drive drive;
     drive.set_folder(drive_dir);
+    drive.on_note = [&](const std::string& s) { r.notes.push_back(s); };
     const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};
     for (const auto& pic : pictures) {
         const char* role = pic.pointer ? "pointer" : "background";
