@@ -481,28 +481,24 @@
     if (progress.total) { $('progress').max = progress.total; $('progress').value = Math.min(progress.got, progress.total); }
   }
 
-  async function readBody(r) {
+  // A response's body, counted into the progress as it arrives.
+  function counted(r) {
     const len = Number(r.headers.get('Content-Length')) || 0;
     if (len > MAX_FILE) throw new Error(`it is larger than ${MAX_FILE >> 20} MB`);
     progress.total += len;
-    const parts = [];
     let size = 0;
-    for (const reader = r.body.getReader(); ;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      size += value.length;
-      if (size > MAX_FILE) { reader.cancel(); throw new Error(`it is larger than ${MAX_FILE >> 20} MB`); }
-      parts.push(value);
-      progress.got += value.length;
-      showProgress();
-    }
-    const b = new Uint8Array(size);
-    let at = 0;
-    for (const p of parts) { b.set(p, at); at += p.length; }
-    return b;
+    return new Response(r.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        size += chunk.length;
+        if (size > MAX_FILE) throw new Error(`it is larger than ${MAX_FILE >> 20} MB`);
+        progress.got += chunk.length;
+        showProgress();
+        out.enqueue(chunk);
+      },
+    })), { headers: { 'Content-Type': r.headers.get('Content-Type') || '' } });
   }
 
-  async function fetchBytes(url, article = false) {
+  async function respond(url) {
     const early = window.tviewtmEarly || {};
     let r;
     try {
@@ -512,7 +508,12 @@
       throw new Error('the network request failed');
     }
     if (!r.ok) throw Object.assign(new Error(`HTTP ${r.status}${r.statusText ? ' ' + r.statusText : ''}`), { status: r.status });
-    const b = await readBody(r);
+    return counted(r);
+  }
+
+  async function fetchBytes(url, article = false) {
+    const r = await respond(url);
+    const b = new Uint8Array(await r.arrayBuffer());
     // A directory listing or an error page is not an article.
     const head = new TextDecoder('latin1').decode(b.subarray(0, 256)).trimStart().toLowerCase();
     if (article && (/^text\/html/i.test(r.headers.get('Content-Type') || '') || /^<(!doctype html|html)/.test(head))) {
@@ -589,8 +590,16 @@
   let pcLoading = null;
   function loadPC() {
     if (!pcLoading) {
-      pcLoading = fetchBytes(new URL('tviewtm.wasm', location.href))
-        .then((wasmBinary) => createTviewtm({ wasmBinary }))
+      // Compiled while it arrives.
+      pcLoading = respond(new URL('tviewtm.wasm', location.href))
+        .then((r) => (/wasm/.test(r.headers.get('Content-Type')) ? WebAssembly.compileStreaming(r)
+          : r.arrayBuffer().then((b) => WebAssembly.compile(b))))
+        .then((module) => createTviewtm({
+          instantiateWasm: (imports, done) => {
+            WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
+            return {};
+          },
+        }))
         .catch(() => {
           pcLoading = null;
           throw new Error('Cannot load the emulated PC (tviewtm.wasm).');
