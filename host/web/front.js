@@ -435,6 +435,8 @@
     running = true;
     document.title = `${files.article.name} — tviewtm`;
     $('title').textContent = document.title;
+    performance.clearMarks('tviewtm-first-fade-frame');  // one of each per run, not one per restart
+    performance.clearMarks('tviewtm-start');
     performance.mark('tviewtm-start');
     setState('running');
     $('loading').hidden = $('ended').hidden = true;

@@ -410,6 +410,7 @@ try {
   }
 
   console.log('web_test: loading at 1.5 Mbit/s');
+  await page.setCacheEnabled(false);  // the bytes come over the slow line, not from the cache
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 1.5e6 / 8, uploadThroughput: 1e6 / 8 });
   await page.goto(url + 'index.html', { waitUntil: 'domcontentloaded' });
   let loading = '';
