@@ -382,11 +382,11 @@ int check_main(const Args& args, std::ostream& out, std::ostream& err) {
     // The pictures, looked up on the drive as the viewer looks them up.
     sim::Drive drive;
     drive.set_folder(drive_dir);
-    drive.on_note = [&](const std::string& s) { err << "tvmag: " << s << "\n"; };
     const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};
     std::vector<Finding> picture_findings;
     for (const auto& pic : pictures) {
         std::string path = drive.resolve(pic.name);
+        for (const std::string& n : drive.take_notes()) err << "tvmag: " << n << "\n";
         std::vector<uint8_t> bytes;
         std::error_code ec;
         if (path.empty() || std::filesystem::is_directory(path, ec) || !read_file(path, bytes)) {

@@ -106,10 +106,13 @@ int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
     const std::string name = fs::absolute(article, ec).string();
     DriveSetup drive = [&](sim::Machine& m) {
         m.drive.set_folder(drive_dir);
-        m.drive.on_note = [&](const std::string& s) { err << "tvmag: " << s << "\n"; };
+    };
+    auto say_notes = [&](const ViewerRun& r) {
+        for (const std::string& n : r.notes) err << "tvmag: " << n << "\n";
     };
 
     ViewerRun printed = print_run(drive, name);
+    say_notes(printed);
     if (!printed.ok) {
         err << "tvmag: " << article << ": " << printed.error << "\n";
         return 1;
@@ -117,6 +120,7 @@ int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
     const int lines = static_cast<int>(printed.lines.size());
     const int pages = lines == 0 ? 1 : (lines + 24) / 25;
     ViewerRun shown = pages_run(drive, name, pages);
+    say_notes(shown);
     if (!shown.ok) {
         err << "tvmag: " << article << ": " << shown.error << "\n";
         return 1;
