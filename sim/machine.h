@@ -74,7 +74,9 @@ public:
     int getch();
 
     // Advances virtual time by `us`, servicing timed devices; when time
-    // reaches the host's limit, hands control to the host.
+    // reaches the host's limit, hands control to the host. Every access
+    // ticks before it takes effect, so the host's input falls between two
+    // of the program's accesses, never inside one.
     void tick(uint64_t us);
 
     // --- the host's side ---

@@ -1,32 +1,133 @@
-// tvmag's command line: the command, then its own arguments.
+// tvmag's command line: the command table, then each command with its own
+// arguments.
 #include "tvmag/tvmag.h"
 
+#include <algorithm>
 #include <iostream>
+
+#include "tviewtm_version.h"
 
 namespace tvmag {
 
+namespace {
+
+const Command kCommands[] = {
+    {"check",
+     "usage: tvmag check [--drive DIR] ARTICLE...\n"
+     "What the viewer will do with each article and with the issue's pictures,\n"
+     "as FILE:LINE:COLUMN: error|warning|note: message (columns count characters).\n"
+     "  --drive DIR   the viewer's current directory, where plomvex3.vxg and\n"
+     "                plomvex4.vxg are (default: the current directory)\n"
+     "Exit status: 0 without errors, 1 with errors, 2 for bad usage or an\n"
+     "unreadable article.\n",
+     check_main},
+    {"pages",
+     "usage: tvmag pages [--drive DIR] [--force] ARTICLE -o OUTDIR\n"
+     "Every page of the article as the viewer shows it: page-01.png, ... and\n"
+     "index.html with each page's picture beside its text.\n"
+     "  --drive DIR   where plomvex3.vxg and plomvex4.vxg are (default: .)\n"
+     "  --force       go on although the article or a picture has errors\n"
+     "  -o OUTDIR     the folder to write; page files of an earlier run that\n"
+     "                this one does not write are removed\n",
+     pages_main},
+    {"text",
+     "usage: tvmag text [--box] [--force] ARTICLE\n"
+     "The article as its printout prints it, as UTF-8 text.\n"
+     "  --box         with the printout's comment box and its blank line\n"
+     "  --force       go on although the article has errors\n",
+     text_main},
+    {"convert",
+     "usage: tvmag convert [--to cp437|utf-8] [--translit] [--expand-tabs[=N]] IN OUT\n"
+     "Converts an article between code page 437 and UTF-8; OUT is written whole\n"
+     "or not at all.\n"
+     "  --to cp437|utf-8   the encoding of OUT (without it, IN is code page 437\n"
+     "                     and stays so)\n"
+     "  --translit         characters without a code page 437 form become their\n"
+     "                     usual ASCII stand-ins, each named in a note\n"
+     "  --expand-tabs[=N]  tabs become blanks up to the next multiple of N\n"
+     "                     columns as the screen counts them (default 8)\n",
+     convert_main},
+    {"colours",
+     "usage: tvmag colours [--drive DIR] [--png FILE]\n"
+     "Every markup code with the colour it selects in the issue's background\n"
+     "picture: colour swatches on a terminal, palette entries and RGB otherwise.\n"
+     "  --drive DIR   where plomvex4.vxg is (default: .)\n"
+     "  --png FILE    draw the chart as a picture instead\n",
+     colours_main},
+    {"help",
+     "usage: tvmag help [COMMAND]\n"
+     "The usage and options of a command, or the list of commands.\n",
+     nullptr},
+};
+
+std::string overview() {
+    std::string s = "usage: tvmag COMMAND [ARGS...]\n";
+    for (const Command& c : kCommands) {
+        std::string first(c.usage, std::find(c.usage, c.usage + std::char_traits<char>::length(c.usage), '\n'));
+        s += "       " + first.substr(7) + "\n";
+    }
+    s += "       tvmag --version\n"
+         "`tvmag help COMMAND` or `tvmag COMMAND --help` tells more.\n";
+    return s;
+}
+
+}  // namespace
+
+const Command* find_command(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int bad_usage(const std::string& command, std::ostream& err) {
+    const Command* c = find_command(command);
+    err << (c ? c->usage : overview());
+    return 2;
+}
+
 int tvmag_main(int argc, char** argv) {
-    const char* usage =
-        "usage: tvmag check [--drive DIR] ARTICLE...\n"
-        "       tvmag pages [--drive DIR] ARTICLE -o OUTDIR\n"
-        "       tvmag text [--box] ARTICLE\n"
-        "       tvmag convert --to cp437|utf-8 IN OUT\n";
     if (argc < 2) {
-        std::cerr << usage;
+        std::cerr << overview();
         return 2;
     }
-    std::string cmd = argv[1];
+    const std::string cmd = argv[1];
     Args args(argv + 2, argv + argc);
-    if (cmd == "check") return check_main(args, std::cout, std::cerr);
-    if (cmd == "pages") return pages_main(args, std::cout, std::cerr);
-    if (cmd == "text") return text_main(args, std::cout, std::cerr);
-    if (cmd == "convert") return convert_main(args, std::cout, std::cerr);
     if (cmd == "--help" || cmd == "-h") {
-        std::cout << usage;
+        std::cout << overview();
         return 0;
     }
-    std::cerr << "tvmag: unknown command '" << cmd << "'\n" << usage;
-    return 2;
+    if (cmd == "--version") {
+        std::cout << "tvmag " TVIEWTM_VERSION "\n";
+        return 0;
+    }
+    const Command* c = find_command(cmd);
+    if (!c) {
+        std::cerr << "tvmag: unknown command '" << cmd << "'\n" << overview();
+        return 2;
+    }
+    if (!c->run) {  // help
+        if (args.empty()) {
+            std::cout << overview();
+            return 0;
+        }
+        const Command* about = args.size() != 1                          ? nullptr
+                               : args[0] == "--help" || args[0] == "-h" ? c
+                                                                        : find_command(args[0]);
+        if (!about) {
+            std::cerr << "tvmag: no command '" << args[0] << "'\n" << overview();
+            return 2;
+        }
+        std::cout << about->usage;
+        return 0;
+    }
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            std::cout << c->usage;
+            return 0;
+        }
+    }
+    return c->run(args, std::cout, std::cerr);
 }
 
 }  // namespace tvmag

@@ -19,6 +19,7 @@
 #include "host/common/front.h"
 #include "host/common/keys.h"
 #include "host/common/pacer.h"
+#include "host/common/screen_text.h"
 #include "formats/rgb.h"
 #include "sim/machine.h"
 #include "sim/program.h"
@@ -70,6 +71,7 @@ int g_width = 0, g_height = 0;
 std::string g_console;                 // handed to the page
 std::vector<uint8_t> g_prn;            // the printout handed to the page
 std::string g_txt;
+std::string g_text;                    // the screen's text handed to the page
 int g_flags = 0;                       // what the last tv_frame did
 
 void take_output(Session& s) {
@@ -201,6 +203,14 @@ EMSCRIPTEN_KEEPALIVE void tv_button(int button, int down) {
     g->queue.push(in);
     g->queue.deliver(g->m);
 }
+
+// The screen's text as the picture now shows it (host/common/screen_text.h),
+// UTF-8, one line per text row; its length in tv_text_length().
+EMSCRIPTEN_KEEPALIVE const char* tv_text() {
+    g_text = g ? host::screen_text(g->m.picture()) : std::string();
+    return g_text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE uint32_t tv_text_length() { return static_cast<uint32_t>(g_text.size()); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* tv_pixels() { return g_rgba.data(); }
 EMSCRIPTEN_KEEPALIVE int tv_width() { return g_width; }

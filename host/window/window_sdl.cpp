@@ -423,7 +423,7 @@ struct Host {
 // terminal without either.
 bool open_window(Host& h, const sim::Machine& m) {
     if (!init_display()) {
-        std::fprintf(stderr, "%s: no display available; run with --headless (see README)\n", h.name);
+        std::fprintf(stderr, "%s: no display available; run with --headless (see man tviewtm)\n", h.name);
         return false;
     }
     if (!h.scale_checked) {
@@ -437,7 +437,7 @@ bool open_window(Host& h, const sim::Machine& m) {
     }
     std::string err;
     if (!h.front.screen.open(h.title, m.mode.width, m.mode.height, h.scale, err)) {
-        std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless (see README)\n", h.name,
+        std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless (see man tviewtm)\n", h.name,
                      err.c_str());
         return false;
     }
