@@ -660,7 +660,7 @@ TEST(TvmagCheck, AUtf8ArticleIsCheckedAsConverted) {
     EXPECT_EQ(findings(rep), want);
     EXPECT_EQ(rep.lines, 2);
 
-    // The same findings after --translit, but for the encoding's.
+    // The same findings after --translit, but for the encoding's (and the tab advice).
     dir.write("u.txt", utf8);
     std::ostringstream out, err;
     ASSERT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", dir.path + "/u.txt", dir.path + "/c.txt"}, out, err),

@@ -225,14 +225,14 @@ private:
         const Backdrop& b = *backdrop_;
         struct Under { uint8_t colour; const char* what; };
         std::vector<Under> unders;
-        if (index >= kRows || pages_back_) unders.push_back({0, index >= kRows ? "" : " when the reader pages back"});
-        if (index < kRows && !b.pixels.empty()) {
+        if (index < kRows && !b.pixels.empty()) {  // the picture's most common colour under the run
             int count[256] = {};
             for (int col : run.columns)
                 for (int y = index * 16; y < index * 16 + 16; ++y)
                     for (int x = col * 8; x < col * 8 + 8; ++x) ++count[b.pixels[static_cast<size_t>(y) * 640 + x]];
             unders.push_back({static_cast<uint8_t>(std::max_element(count, count + 256) - count), "picture"});
         }
+        if (index >= kRows || pages_back_) unders.push_back({0, index >= kRows ? "" : " when the reader pages back"});
         const Under* worst = nullptr;
         double ratio = 99;
         for (const Under& u : unders) {
