@@ -535,8 +535,8 @@ TEST(TvmagPages, EachPageIsTheRunnersScreenshot) {
     // "^3" gives colour 253: (63, 63 * 3 / 4 ... ) of the fixture palette, widened.
     auto pal = tt::fixture_palette6();
     char c253[8];
-    std::snprintf(c253, sizeof c253, "#%02x%02x%02x", host::widen6(pal[3 * 253]), host::widen6(pal[3 * 253 + 1]),
-                  host::widen6(pal[3 * 253 + 2]));
+    host::Rgb c = host::dac_rgb(pal.data(), 253);
+    std::snprintf(c253, sizeof c253, "#%02x%02x%02x", c.r, c.g, c.b);
     EXPECT_NE(html.find(std::string("<span style=\"color:") + c253 + "\">Zeile 3 "), std::string::npos);
 }
 

@@ -34,8 +34,8 @@ std::string html_escape(const std::string& s) {
 
 std::string rgb(const sim::Picture& p, uint8_t index) {
     char s[8];
-    std::snprintf(s, sizeof s, "#%02x%02x%02x", host::widen6(p.dac[3 * index]), host::widen6(p.dac[3 * index + 1]),
-                  host::widen6(p.dac[3 * index + 2]));
+    host::Rgb c = host::dac_rgb(p.dac.data(), index);
+    std::snprintf(s, sizeof s, "#%02x%02x%02x", c.r, c.g, c.b);
     return s;
 }
 
