@@ -807,6 +807,18 @@ TEST(TvmagColours, TheChartOfTheIssuesPalette) {
     EXPECT_EQ(out.find('\x1b'), std::string::npos);  // no swatches into a pipe
     ASSERT_EQ(tt::run_process(TVMAG_BIN " colours --drive " + dir.path + " --png " + dir.path + "/c.png", out), 0);
     EXPECT_EQ(slurp(dir.path + "/c.png").substr(1, 3), "PNG");
+    tvmag::Backdrop bd = tvmag::check_pictures(dir.path).backdrop;
+    sim::Picture chart = tvmag::colour_chart(bd);
+    ASSERT_EQ(chart.width, W);
+    ASSERT_EQ(chart.height, 1024);
+    EXPECT_EQ(chart.dac, bd.dac);
+    for (int e : {1, 67, 200, 255}) {
+        SCOPED_TRACE(e);
+        int x = (e / 64) * 160, y = (e % 64) * 16;
+        EXPECT_EQ(chart.pixels[(y + 8) * W + x + 8], e);                      // the swatch
+        std::vector<uint8_t> ground(chart.pixels.size(), 0);
+        EXPECT_TRUE(tt::cell_shows(chart, x / 8 + 13, e % 64, 'T', static_cast<uint8_t>(e), ground));  // "Text"
+    }
     fs::remove(dir.path + "/plomvex4.vxg");
     EXPECT_EQ(tt::run_process(TVMAG_BIN " colours --drive " + dir.path + " 2>&1", out), 1);
     EXPECT_NE(out.find(dir.path + "/plomvex4.vxg: error: the background picture is not there"), std::string::npos);
