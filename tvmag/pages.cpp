@@ -140,10 +140,13 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
     const std::string name = fs::absolute(article, ec).string();
     DriveSetup drive = [&](sim::Machine& m) {
         m.drive.set_folder(drive_dir);
-        m.drive.on_note = [&](const std::string& s) { err << "tvmag: " << s << "\n"; };
+    };
+    auto say_notes = [&](const ViewerRun& r) {
+        for (const std::string& n : r.notes) err << "tvmag: " << n << "\n";
     };
 
     ViewerRun printed = print_run(drive, name);
+    say_notes(printed);
     if (!printed.ok) {
         err << "tvmag: " << article << ": " << printed.error << "\n";
         return 1;
@@ -151,6 +154,7 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
     const int lines = static_cast<int>(printed.lines.size());
     const int pages = lines == 0 ? 1 : (lines + 24) / 25;
     ViewerRun shown = pages_run(drive, name, pages);
+    say_notes(shown);
     if (!shown.ok) {
         err << "tvmag: " << article << ": " << shown.error << "\n";
         return 1;
