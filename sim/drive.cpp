@@ -55,10 +55,10 @@ std::string Drive::find_entry(const std::string& dir, const std::string& part) c
     }
     if (matches.empty()) return "";
     std::sort(matches.begin(), matches.end());
-    if (matches.size() > 1 && on_note) {
+    if (matches.size() > 1) {
         std::string others;
         for (size_t k = 1; k < matches.size(); ++k) others += (k > 1 ? ", " : "") + matches[k];
-        on_note(part + ": took " + matches[0] + " (also there: " + others + ")");
+        notes_.push_back(part + ": took " + matches[0] + " (also there: " + others + ")");
     }
     return matches[0];
 }
@@ -135,8 +135,8 @@ bool Drive::open(const std::string& name, Handle& out) const {
             for (const auto& [n, bytes] : files_)
                 if (lower(n) == want) matches.push_back(n);
             if (matches.empty()) return false;  // std::map keeps byte order
-            if (matches.size() > 1 && on_note)
-                on_note(name + ": took " + matches[0] + " of " + std::to_string(matches.size()) + " names differing in case");
+            if (matches.size() > 1)
+                notes_.push_back(name + ": took " + matches[0] + " of " + std::to_string(matches.size()) + " names differing in case");
             it = files_.find(matches[0]);
         }
         out.mem = it->second;

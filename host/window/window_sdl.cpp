@@ -23,6 +23,7 @@
 #include "formats/png.h"
 #include "host/cli/printer_sink.h"
 #include "host/common/scaling.h"
+#include "host/common/screen_text.h"
 #include "host/cli/terminal.h"
 #include "host/window/window.h"
 
@@ -320,6 +321,9 @@ private:
         SDL_Scancode sc = k.keysym.scancode;
         if (sc == SDL_SCANCODE_F12) { screenshot(); return; }
         if (sc == SDL_SCANCODE_F5) { restart = true; return; }
+        // Ctrl+C copies the screen's text; the PC gets the keys as ever.
+        if (sc == SDL_SCANCODE_C && (k.keysym.mod & KMOD_CTRL) && m_)
+            SDL_SetClipboardText(host::screen_text(m_->picture()).c_str());
         if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (k.keysym.mod & KMOD_ALT)) {
             toggle_fullscreen();
             return;
@@ -446,9 +450,12 @@ bool open_window(Host& h, const sim::Machine& m) {
 
 enum class End { Exited, Restart, Off, Failed };
 
-void printer_take(Host& h, sim::Machine& m, SessionResult& printed) {
-    h.printer.take(m.printer.take(), printed);
-    printed.printer.clear();
+// The machine's output after each turn: notes and console text to the
+// terminal, printer bytes to their files.
+void take_output(Host& h, sim::Machine& m, SessionResult& out) {
+    pull_output(m, h.opt, h.opt.echo_console ? &h.echo : nullptr, out);
+    h.printer.take(m.printer.take(), out);
+    out = SessionResult{};
 }
 
 // Runs the program until it ends, the host switches the PC off, or F5
@@ -463,7 +470,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
     Seen seen;
     auto stop = [&](End how) {
         prog.kill();
-        printer_take(h, m, printed);
+        take_output(h, m, printed);
         if (h.printer.discard())
             std::fprintf(stderr, "%s: %s in the middle of a printout; it was not written\n", h.name,
                          how == End::Restart ? "started again" : "switched off");
@@ -474,7 +481,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
         front.before_turn();
         bool running = prog.run_until(sim::InputStatus::next_retrace(m.now()));
         front.queue.new_turn();
-        printer_take(h, m, printed);
+        take_output(h, m, printed);
         if (!running) {
             status = prog.status();
             return End::Exited;
@@ -560,7 +567,6 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
         std::unique_ptr<sim::Machine> fresh;
         sim::Machine* m = &first;
         for (;;) {
-            if (opt.echo_console) m->on_console = [&h](const char* s, size_t n) { h.echo.write(s, n); };
             h.front.attach(m);
             h.front.queue.clear();
             h.front.restart = false;
@@ -571,7 +577,6 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
                 h.front.queue.deliver(*m);
                 end = run(h, *m, prog, status);
             }
-            m->on_console = nullptr;
             h.front.attach(nullptr);
             if (end != End::Restart) break;
             auto next = std::make_unique<sim::Machine>(first.video_bios.card());
