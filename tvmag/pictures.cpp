@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "formats/png.h"
+#include "formats/rgb.h"
 #include "sim/drive.h"
 #include "tvmag/tvmag.h"
 #include "viewer/buttons.h"
@@ -50,12 +50,12 @@ Decoded decode(const std::vector<uint8_t>& b) {
 }
 
 double luminance(const Backdrop& b, uint8_t i) {
-    double l[3];
-    for (int k = 0; k < 3; ++k) {
-        double c = host::widen6(b.dac[3 * i + k]) / 255.0;
-        l[k] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    }
-    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+    host::Rgb c = host::dac_rgb(b.dac.data(), i);
+    auto linear = [](uint8_t v) {
+        double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
 }
 
 }  // namespace
@@ -67,8 +67,8 @@ double contrast(const Backdrop& b, uint8_t fg, uint8_t bg) {
 
 std::string colour_name(const Backdrop& b, uint8_t i) {
     char s[48];
-    std::snprintf(s, sizeof s, "colour %u (%u, %u, %u)", i, host::widen6(b.dac[3 * i]), host::widen6(b.dac[3 * i + 1]),
-                  host::widen6(b.dac[3 * i + 2]));
+    host::Rgb c = host::dac_rgb(&b.dac[0], i);
+    std::snprintf(s, sizeof s, "colour %u (%u, %u, %u)", i, c.r, c.g, c.b);
     return s;
 }
 
@@ -122,11 +122,11 @@ Pictures check_pictures(const std::string& drive_dir) {
     r.folder = drive_dir;
     sim::Drive drive;
     drive.set_folder(drive_dir);
-    drive.on_note = [&](const std::string& s) { r.notes.push_back(s); };
     const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};
     for (const auto& pic : pictures) {
         const char* role = pic.pointer ? "pointer" : "background";
         std::string path = drive.resolve(pic.name);
+        for (std::string& n : drive.take_notes()) r.notes.push_back(std::move(n));
         std::vector<uint8_t> bytes;
         std::error_code ec;
         if (path.empty() || std::filesystem::is_directory(path, ec) || !read_file(path, bytes)) {
