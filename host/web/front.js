@@ -500,7 +500,7 @@
     })), { headers: { 'Content-Type': r.headers.get('Content-Type') || '' } });
   }
 
-  async function respond(url) {
+  async function respond(url, count = true) {
     const early = window.tviewtmEarly || {};
     let r;
     try {
@@ -510,7 +510,7 @@
       throw new Error('the network request failed');
     }
     if (!r.ok) throw Object.assign(new Error(`HTTP ${r.status}${r.statusText ? ' ' + r.statusText : ''}`), { status: r.status });
-    return counted(r);
+    return count ? counted(r) : r;
   }
 
   async function fetchBytes(url, article = false) {
@@ -593,9 +593,16 @@
   function loadPC() {
     if (!pcLoading) {
       // Compiled while it arrives.
-      pcLoading = respond(new URL('tviewtm.wasm', location.href))
-        .then((r) => (/wasm/.test(r.headers.get('Content-Type')) ? WebAssembly.compileStreaming(r)
-          : r.arrayBuffer().then((b) => WebAssembly.compile(b))))
+      // Compiled while it arrives, straight from the network (a stream made
+      // in JavaScript compiles slower); counted once it is in.
+      pcLoading = respond(new URL('tviewtm.wasm', location.href), false)
+        .then((r) => {
+          const len = Number(r.headers.get('Content-Length')) || 0;
+          progress.total += len;
+          const module = /wasm/.test(r.headers.get('Content-Type')) ? WebAssembly.compileStreaming(r)
+            : r.arrayBuffer().then((b) => WebAssembly.compile(b));
+          return module.then((m) => { progress.got += len; showProgress(); return m; });
+        })
         .then((module) => createTviewtm({
           instantiateWasm: (imports, done) => {
             WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
