@@ -1,6 +1,9 @@
 // The web page in Debian's chromium (headless, driven by puppeteer-core)
-// against the headless runner on the same input: canvas pixels, printout
-// bytes, the end and a restart, and the messages for missing files.
+// against the headless runner on the same input: canvas pixels by keys,
+// clicks, taps, swipes and the wheel, at every size; printout bytes, the
+// print view and the notice; the end panel, back and a restart; keyboard,
+// Tab, help and axe-core; the screen's text and Ctrl+C; loading progress and
+// the messages for bad input.
 //   node tests/web/web_test.mjs URL TVIEWTM WORKDIR
 // URL serves build-web/site with the demo in demo/ and the fixtures of
 // tests/web/web_test.sh in t/; TVIEWTM is the native viewer; WORKDIR is
