@@ -8,9 +8,10 @@ namespace tvmag {
 int tvmag_main(int argc, char** argv) {
     const char* usage =
         "usage: tvmag check [--drive DIR] ARTICLE...\n"
-        "       tvmag pages [--drive DIR] ARTICLE -o OUTDIR\n"
+        "       tvmag pages [--drive DIR] [--lang CODE] ARTICLE -o OUTDIR\n"
         "       tvmag text [--box] ARTICLE\n"
-        "       tvmag convert --to cp437|utf-8 IN OUT\n";
+        "       tvmag convert --to cp437|utf-8 IN OUT\n"
+        "       tvmag site ISSUE_DIR -o SITE_DIR [--title TEXT] [--lang CODE] [-j N] [--web DIR]\n";
     if (argc < 2) {
         std::cerr << usage;
         return 2;
@@ -21,6 +22,7 @@ int tvmag_main(int argc, char** argv) {
     if (cmd == "pages") return pages_main(args, std::cout, std::cerr);
     if (cmd == "text") return text_main(args, std::cout, std::cerr);
     if (cmd == "convert") return convert_main(args, std::cout, std::cerr);
+    if (cmd == "site") return site_main(args, std::cout, std::cerr);
     if (cmd == "--help" || cmd == "-h") {
         std::cout << usage;
         return 0;

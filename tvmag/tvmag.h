@@ -15,6 +15,7 @@ int check_main(const Args& args, std::ostream& out, std::ostream& err);
 int pages_main(const Args& args, std::ostream& out, std::ostream& err);
 int text_main(const Args& args, std::ostream& out, std::ostream& err);
 int convert_main(const Args& args, std::ostream& out, std::ostream& err);
+int site_main(const Args& args, std::ostream& out, std::ostream& err);
 int tvmag_main(int argc, char** argv);
 
 // Where `pages` parks the pointer: the bottom left corner, below the text
