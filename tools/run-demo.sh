@@ -7,7 +7,6 @@
 #   TVIEWTM_BUILD=DIR: the build folder (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 route=auto
 case "${1:-}" in
     --window) route=window ;;
@@ -26,10 +25,11 @@ configure() {
 if [ "$route" != web ]; then
     tools/install-deps.sh
     configure
+    build=$(cd "$build" && pwd)
     # Only what the demo needs: the viewer and its pictures and article.
     cmake --build "$build" -j"$(nproc)" --target tviewtm demo_assets
     set +e
-    (cd "$build/demo" && exec "$root/$build/tviewtm" ARTICLE.TXT) 2> >(tee "$build/run-demo.err" >&2)
+    (cd "$build/demo" && exec "$build/tviewtm" ARTICLE.TXT) 2> >(tee "$build/run-demo.err" >&2)
     status=$?
     set -e
     wait
@@ -44,7 +44,8 @@ tools/install-deps.sh --web
 if grep -q '^TVIEWTM_WEB:BOOL=ON' "$build/CMakeCache.txt" 2> /dev/null; then configure; else configure -DTVIEWTM_WEB=ON; fi
 cmake --build "$build" -j"$(nproc)" --target tvmag demo_assets web_page > "$build/run-demo.log" 2>&1 ||
     { tail -20 "$build/run-demo.log"; echo "run-demo: the build failed (all of it: $build/run-demo.log)"; exit 1; }
-site=$root/$build/demo-site
+build=$(cd "$build" && pwd)
+site=$build/demo-site
 "$build/tvmag" site "$build/demo" -o "$site" --title "WUMa-PaXuLoM #6" --lang de > /dev/null
 pdf=$site/article.pdf
 
@@ -53,7 +54,7 @@ if ! [ -t 0 ] || ! [ -t 1 ]; then
 The demo issue as a web site (no window here):
   site      $site
   printout  $pdf
-  serve it  tools/serve-web.sh $build/demo-site
+  serve it  tools/serve-web.sh $site
 EOF
     exit 0
 fi
@@ -61,7 +62,7 @@ fi
 . tools/web_server.sh
 serve_site "$site" "$build/run-demo-server.log"
 [ -n "$port" ] || { cat "$build/run-demo-server.log"; echo "run-demo: the web server did not start"; exit 1; }
-trap 'kill "$server_pid" 2> /dev/null; wait "$server_pid" 2> /dev/null; echo; exit 0' INT TERM
+trap 'kill "$server_pid" 2> /dev/null; wait "$server_pid" 2> /dev/null || true; echo; exit 0' INT TERM
 cat << EOF
 The demo issue as a web site (no window here):
   open      http://127.0.0.1:$port/

@@ -5,7 +5,8 @@
 # share/tviewtm/web.
 find_program(TVIEWTM_EMCMAKE emcmake)
 find_program(TVIEWTM_EMXX em++)
-if(TVIEWTM_EMCMAKE AND TVIEWTM_EMXX)
+# (Not in a sanitizer build: the page has no host code to check.)
+if(TVIEWTM_EMCMAKE AND TVIEWTM_EMXX AND NOT TVIEWTM_SANITIZE)
   set(web_default ON)
 else()
   set(web_default OFF)
