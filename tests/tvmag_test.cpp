@@ -154,7 +154,9 @@ std::vector<Case> cases() {
         {"unusual colour code", "^Bx\n", {"A.TXT:1:1: note: unusual colour code \"^\" + \"B\": selects colour 12"}, 1,
          [](const tt::Run& r) { EXPECT_TRUE(shows(r, 0, 0, 'x', 12)); }},
         {"tab", "a\tb\n",
-         {"A.TXT:1:2: note: tab (09h) is drawn as the code page 437 symbol \"\u25CB\""}, 1,
+         {"A.TXT:1:2: warning: tab (09h) is drawn as \"\u25CB\" and sent to the printer as a tab; `tvmag convert "
+          "--expand-tabs A.TXT OUT` turns tabs into blanks"},
+         1,
          [](const tt::Run& r) {
              EXPECT_TRUE(shows(r, 1, 0, 0x09, 255));
              EXPECT_TRUE(shows(r, 2, 0, 'b', 255));
@@ -176,7 +178,7 @@ TEST(TvmagCheck, EachFindingAsTheViewerShowsIt) {
         SCOPED_TRACE(c.what);
         tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(c.text));
         EXPECT_EQ(findings(rep), c.expect);
-        EXPECT_EQ(rep.lines, c.lines);
+        EXPECT_EQ(rep.slots, c.lines);
         EXPECT_EQ(rep.pages, 1);
 
         tt::TempDir dir;
@@ -202,7 +204,7 @@ TEST(TvmagCheck, The601stLineNeverAppears) {
     tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(text));
     EXPECT_EQ(findings(rep), std::vector<std::string>{
                                  "A.TXT:601:1: error: the viewer keeps 600 lines: from here on nothing is shown or printed"});
-    EXPECT_EQ(rep.lines, 600);
+    EXPECT_EQ(rep.slots, 600);
     EXPECT_EQ(rep.pages, 24);
 
     tt::TempDir dir;
@@ -235,7 +237,7 @@ TEST(TvmagCheck, TheLimitInsideAWrappedLine) {
     EXPECT_EQ(findings(rep), (std::vector<std::string>{
                                  "A.TXT:600:1: error: the viewer keeps 600 lines: from here on nothing is shown or "
                                  "printed"}));
-    EXPECT_EQ(rep.lines, 599);
+    EXPECT_EQ(rep.slots, 599);
     tt::TempDir dir;
     tt::write_pictures(dir);
     dir.write("A.TXT", text);
@@ -251,7 +253,7 @@ TEST(TvmagCheck, ALongTailFormsNoLine) {
     EXPECT_EQ(findings(rep), std::vector<std::string>{
                                  "A.TXT:2:1: warning: the 200 bytes after the last line feed are never shown or "
                                  "printed: end the line with a line feed"});
-    EXPECT_EQ(rep.lines, 1);
+    EXPECT_EQ(rep.slots, 1);
 }
 
 // --- the pictures ---
@@ -436,8 +438,9 @@ TEST(TvmagCheck, MissingPictureAndExitStatus) {
     fs::remove(dir.path + "/plomvex4.vxg");
     out.str("");
     EXPECT_EQ(tvmag::check_main({"--drive", dir.path, dir.path + "/A.TXT"}, out, err), 1);
-    EXPECT_NE(out.str().find(dir.path + "/A.TXT:1:1: error: the background picture plomvex4.vxg is not in " + dir.path +
-                             ": the viewer stops with \"PCX-Datei kann nicht geladen werden!\"\n"),
+    EXPECT_NE(out.str().find(dir.path + "/plomvex4.vxg: error: the background picture is not there (looked for in " +
+                             dir.path + ", the viewer's current directory; --drive DIR names another): the viewer "
+                             "stops with \"PCX-Datei kann nicht geladen werden!\"\n"),
               std::string::npos)
         << out.str();
     tt::Run run = tt::run_viewer(dir, {"A.TXT"}, "wait 2000\n");

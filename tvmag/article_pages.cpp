@@ -1,6 +1,6 @@
 #include "tvmag/article_pages.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -8,6 +8,7 @@
 #include "formats/png.h"
 #include "formats/write_file.h"
 #include "sim/font_rom.h"
+#include "tvmag/tvmag.h"
 
 namespace tvmag {
 
@@ -15,31 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-Rgb colour_of(const sim::Picture& p, uint8_t index) {
-    return {host::widen6(p.dac[3 * index]), host::widen6(p.dac[3 * index + 1]), host::widen6(p.dac[3 * index + 2])};
-}
-
-std::string css(Rgb c) {
+std::string css(const sim::Picture& p, uint8_t i) {
     char s[8];
-    std::snprintf(s, sizeof s, "#%02x%02x%02x", c.r, c.g, c.b);
+    std::snprintf(s, sizeof s, "#%02x%02x%02x", host::widen6(p.dac[3 * i]), host::widen6(p.dac[3 * i + 1]),
+                  host::widen6(p.dac[3 * i + 2]));
     return s;
 }
 
-// WCAG's relative luminance and contrast ratio.
-double luminance(Rgb c) {
-    auto lin = [](uint8_t v) {
-        double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
-}
-double contrast(Rgb a, Rgb b) {
-    double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+// The screen's palette, for the contrast of its colours (WCAG, as `check`).
+Backdrop palette_of(const sim::Picture& p) {
+    Backdrop b;
+    std::copy(p.dac.begin(), p.dac.begin() + 768, b.dac.begin());
+    return b;
 }
 constexpr double kReadable = 4.5;
 
@@ -67,16 +55,16 @@ uint8_t backdrop(const sim::Picture& p) {
 // One screen line: the printout's characters up to the 80th, each in the
 // colour the screen shows it in where that reads against `back`, else in
 // the text's own colour.
-std::string line_html(const sim::Picture& p, int row, const std::vector<uint8_t>& line, Rgb back) {
+std::string line_html(const sim::Picture& p, const Backdrop& pal, int row, const std::vector<uint8_t>& line, uint8_t back) {
     std::string o;
     int open = -1;
     for (size_t col = 0; col < line.size() && col < 80; ++col) {
         uint8_t ch = line[col];
         int c = cell_colour(p, static_cast<int>(col), row, ch);
-        if (c >= 0 && contrast(colour_of(p, static_cast<uint8_t>(c)), back) < kReadable) c = 256;
+        if (c >= 0 && contrast(pal, static_cast<uint8_t>(c), back) < kReadable) c = 256;
         if (c >= 0 && c != open) {
             if (open >= 0 && open < 256) o += "</span>";
-            if (c < 256) o += "<span style=\"color:" + css(colour_of(p, static_cast<uint8_t>(c))) + "\">";
+            if (c < 256) o += "<span style=\"color:" + css(p, static_cast<uint8_t>(c)) + "\">";
             open = c;
         }
         std::string u;
@@ -206,16 +194,21 @@ bool write_article_pages(const std::string& dir, const ArticleRuns& runs, const 
         std::snprintf(file, sizeof file, "page-%02d.png", p + 1);
         const sim::Picture& pic = runs.shown.shots.at(static_cast<size_t>(p));
         if (!host::write_png((fs::path(dir) / file).string(), pic, error)) return false;
-        const Rgb back = colour_of(pic, backdrop(pic));
-        const Rgb fore = contrast({255, 255, 255}, back) >= contrast({0, 0, 0}, back) ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+        const uint8_t back = backdrop(pic);
+        const Backdrop palette = palette_of(pic);
+        // The text's own colour (entry 1 white, entry 2 black, on entry 0): white or black, whichever reads better.
+        Backdrop bw;
+        std::copy(pic.dac.begin() + 3 * back, pic.dac.begin() + 3 * back + 3, bw.dac.begin());
+        std::fill(bw.dac.begin() + 3, bw.dac.begin() + 6, 63);
+        const char* fore = contrast(bw, 1, 0) >= contrast(bw, 2, 0) ? "#ffffff" : "#000000";
         const std::string n = std::to_string(p + 1);
         html += "<section id=\"page-" + n + "\" aria-labelledby=\"h-page-" + n + "\">\n<h2 id=\"h-page-" + n +
                 "\">Page " + n + " of " + std::to_string(pages) + "</h2>\n<div class=\"page\">\n<img src=\"" + file +
                 "\" width=\"640\" height=\"480\" alt=\"Page " + n +
-                " as the viewer shows it; its text follows.\">\n<pre style=\"background:" + css(back) +
-                ";color:" + css(fore) + "\">";
+                " as the viewer shows it; its text follows.\">\n<pre style=\"background:" + css(pic, back) +
+                ";color:" + fore + "\">";
         for (int row = 0; row < 25 && p * 25 + row < runs.lines; ++row)
-            html += line_html(pic, row, runs.printed.lines[static_cast<size_t>(p * 25 + row)], back) + "\n";
+            html += line_html(pic, palette, row, runs.printed.lines[static_cast<size_t>(p * 25 + row)], back) + "\n";
         html += "</pre>\n</div>\n</section>\n";
     }
     html += "</main>\n";

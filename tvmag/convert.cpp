@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int usage(std::ostream& err) {
-    err << "usage: tvmag convert --to cp437|utf-8 IN OUT\n";
-    return 2;
-}
-
 int utf8_len(const std::vector<uint8_t>& b, size_t i) {
     uint8_t c = b[i];
     int n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
@@ -41,14 +36,14 @@ int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--to" && i + 1 < args.size()) to = args[++i];
         else if (args[i].rfind("--to=", 0) == 0) to = args[i].substr(5);
-        else if (args[i].rfind("-", 0) == 0) return usage(err);
+        else if (args[i].rfind("-", 0) == 0) return bad_usage("convert", err);
         else if (in_path.empty()) in_path = args[i];
         else if (out_path.empty()) out_path = args[i];
-        else return usage(err);
+        else return bad_usage("convert", err);
     }
     for (char& c : to) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (to == "utf8") to = "utf-8";
-    if ((to != "cp437" && to != "utf-8") || in_path.empty() || out_path.empty()) return usage(err);
+    if ((to != "cp437" && to != "utf-8") || in_path.empty() || out_path.empty()) return bad_usage("convert", err);
     std::error_code ec;
     std::ifstream in(in_path, std::ios::binary);
     if (fs::is_directory(in_path, ec) || !in) {

@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int usage(std::ostream& err) {
-    err << "usage: tvmag pages [--drive DIR] [--lang CODE] ARTICLE -o OUTDIR\n";
-    return 2;
-}
-
 }  // namespace
 
 int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
@@ -25,10 +20,10 @@ int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
         if (args[i] == "--drive" && i + 1 < args.size()) drive_dir = args[++i];
         else if (args[i] == "-o" && i + 1 < args.size()) outdir = args[++i];
         else if (args[i] == "--lang" && i + 1 < args.size()) lang = args[++i];
-        else if (args[i].rfind("-", 0) == 0 || !article.empty()) return usage(err);
+        else if (args[i].rfind("-", 0) == 0 || !article.empty()) return bad_usage("pages", err);
         else article = args[i];
     }
-    if (article.empty() || outdir.empty() || (!lang.empty() && !valid_lang(lang))) return usage(err);
+    if (article.empty() || outdir.empty() || (!lang.empty() && !valid_lang(lang))) return bad_usage("pages", err);
     std::error_code ec;
     if (!fs::is_regular_file(article, ec) || !std::ifstream(article)) {
         err << "tvmag: cannot read " << article << "\n";

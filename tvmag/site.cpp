@@ -31,8 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kUsage =
-    "usage: tvmag site ISSUE_DIR -o SITE_DIR [--title TEXT] [--lang CODE] [-j N] [--web DIR]\n";
 const char* const kWebFiles[] = {"index.html", "front.js", "tviewtm.js", "tviewtm.wasm"};
 const char* const kPictures[] = {"plomvex3.vxg", "plomvex4.vxg"};
 
@@ -317,8 +315,6 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
     return ok;
 }
 
-std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
-
 std::string contents_html(const std::string& title, const std::string& lang, const SiteJob& job) {
     const auto& all = *job.articles;
     std::string h = html_head(title, lang) + "<header>\n<h1>" + html_escape(title) + "</h1>\n<p>" +
@@ -337,11 +333,6 @@ std::string contents_html(const std::string& title, const std::string& lang, con
     return h + "</ol>\n</main>\n</body>\n</html>\n";
 }
 
-int usage(std::ostream& err) {
-    err << kUsage;
-    return 2;
-}
-
 }  // namespace
 
 int site_main(const Args& args, std::ostream& out, std::ostream& err) {
@@ -357,12 +348,12 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
         else if (a == "-j" && more) {
             char* end = nullptr;
             long n = std::strtol(args[++i].c_str(), &end, 10);
-            if (*end || n < 1 || n > 256) return usage(err);
+            if (*end || n < 1 || n > 256) return bad_usage("site", err);
             jobs = static_cast<int>(n);
-        } else if (a.rfind("-", 0) == 0 || !issue_arg.empty()) return usage(err);
+        } else if (a.rfind("-", 0) == 0 || !issue_arg.empty()) return bad_usage("site", err);
         else issue_arg = a;
     }
-    if (issue_arg.empty() || site_arg.empty()) return usage(err);
+    if (issue_arg.empty() || site_arg.empty()) return bad_usage("site", err);
     if (!lang.empty() && !valid_lang(lang)) {
         err << "tvmag: --lang " << lang << " is not a language tag (like de or de-AT)\n";
         return 2;

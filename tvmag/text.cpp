@@ -18,11 +18,6 @@ std::vector<uint8_t> plain_picture(int w, int h) {
     return pcx::encode(pcx::Image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 0), std::vector<uint8_t>(768, 0)});
 }
 
-int usage(std::ostream& err) {
-    err << "usage: tvmag text [--box] ARTICLE\n";
-    return 2;
-}
-
 }  // namespace
 
 int text_main(const Args& args, std::ostream& out, std::ostream& err) {
@@ -30,10 +25,10 @@ int text_main(const Args& args, std::ostream& out, std::ostream& err) {
     std::string article;
     for (const auto& a : args) {
         if (a == "--box") box = true;
-        else if (a.rfind("-", 0) == 0 || !article.empty()) return usage(err);
+        else if (a.rfind("-", 0) == 0 || !article.empty()) return bad_usage("text", err);
         else article = a;
     }
-    if (article.empty()) return usage(err);
+    if (article.empty()) return bad_usage("text", err);
     std::error_code ec;
     std::ifstream in(article, std::ios::binary);
     if (std::filesystem::is_directory(article, ec) || !in) {

@@ -1,34 +1,130 @@
-// tvmag's command line: the command, then its own arguments.
+// tvmag's command line: the command table, then each command with its own
+// arguments.
 #include "tvmag/tvmag.h"
 
+#include <algorithm>
 #include <iostream>
+
+#include "tviewtm_version.h"
 
 namespace tvmag {
 
+namespace {
+
+const Command kCommands[] = {
+    {"check",
+     "usage: tvmag check [--drive DIR] ARTICLE...\n"
+     "What the viewer will do with each article and with the issue's pictures,\n"
+     "as FILE:LINE:COLUMN: error|warning|note: message (columns count characters).\n"
+     "  --drive DIR   the viewer's current directory, where plomvex3.vxg and\n"
+     "                plomvex4.vxg are (default: the current directory)\n"
+     "Exit status: 0 without errors, 1 with errors, 2 for bad usage or an\n"
+     "unreadable article.\n",
+     check_main},
+    {"pages",
+     "usage: tvmag pages [--drive DIR] [--lang CODE] ARTICLE -o OUTDIR\n"
+     "Every page of the article as the viewer shows it: page-01.png, ... and\n"
+     "index.html with each page's picture beside its text.\n"
+     "  --drive DIR   where plomvex3.vxg and plomvex4.vxg are (default: .)\n"
+     "  --lang CODE   the language of the article's text (like de)\n"
+     "  -o OUTDIR     the folder to write\n",
+     pages_main},
+    {"text",
+     "usage: tvmag text [--box] ARTICLE\n"
+     "The article as its printout prints it, as UTF-8 text.\n"
+     "  --box         with the printout's comment box and its blank line\n",
+     text_main},
+    {"convert",
+     "usage: tvmag convert --to cp437|utf-8 IN OUT\n"
+     "Converts an article between code page 437 and UTF-8; OUT is written whole\n"
+     "or not at all.\n"
+     "  --to cp437|utf-8   the encoding of OUT\n",
+     convert_main},
+    {"site",
+     "usage: tvmag site ISSUE_DIR -o SITE_DIR [--title TEXT] [--lang CODE] [-j N] [--web DIR]\n"
+     "The issue in ISSUE_DIR (the two pictures and the articles: those in\n"
+     "contents.txt, else every *.txt) as a static web site: a table of contents,\n"
+     "each article live in the viewer's web page, its pages as pictures and text,\n"
+     "its printout as PDF and text. Every article is checked first; SITE_DIR is\n"
+     "replaced whole, and only when complete.\n"
+     "  --title TEXT  the issue's title (default: the folder's name)\n"
+     "  --lang CODE   the language of the articles (like de)\n"
+     "  -j N          articles at a time (default: the number of cores)\n"
+     "  --web DIR     the viewer's web page (default: the installed one, or the build's)\n"
+     "Exit status: 0 published, 1 an article has errors or a run failed, 2 bad usage.\n",
+     site_main},
+    {"help",
+     "usage: tvmag help [COMMAND]\n"
+     "The usage and options of a command, or the list of commands.\n",
+     nullptr},
+};
+
+std::string overview() {
+    std::string s = "usage: tvmag COMMAND [ARGS...]\n";
+    for (const Command& c : kCommands) {
+        std::string first(c.usage, std::find(c.usage, c.usage + std::char_traits<char>::length(c.usage), '\n'));
+        s += "       " + first.substr(7) + "\n";
+    }
+    s += "       tvmag --version\n"
+         "`tvmag help COMMAND` or `tvmag COMMAND --help` tells more.\n";
+    return s;
+}
+
+}  // namespace
+
+const Command* find_command(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int bad_usage(const std::string& command, std::ostream& err) {
+    const Command* c = find_command(command);
+    err << (c ? c->usage : overview());
+    return 2;
+}
+
 int tvmag_main(int argc, char** argv) {
-    const char* usage =
-        "usage: tvmag check [--drive DIR] ARTICLE...\n"
-        "       tvmag pages [--drive DIR] [--lang CODE] ARTICLE -o OUTDIR\n"
-        "       tvmag text [--box] ARTICLE\n"
-        "       tvmag convert --to cp437|utf-8 IN OUT\n"
-        "       tvmag site ISSUE_DIR -o SITE_DIR [--title TEXT] [--lang CODE] [-j N] [--web DIR]\n";
     if (argc < 2) {
-        std::cerr << usage;
+        std::cerr << overview();
         return 2;
     }
-    std::string cmd = argv[1];
+    const std::string cmd = argv[1];
     Args args(argv + 2, argv + argc);
-    if (cmd == "check") return check_main(args, std::cout, std::cerr);
-    if (cmd == "pages") return pages_main(args, std::cout, std::cerr);
-    if (cmd == "text") return text_main(args, std::cout, std::cerr);
-    if (cmd == "convert") return convert_main(args, std::cout, std::cerr);
-    if (cmd == "site") return site_main(args, std::cout, std::cerr);
     if (cmd == "--help" || cmd == "-h") {
-        std::cout << usage;
+        std::cout << overview();
         return 0;
     }
-    std::cerr << "tvmag: unknown command '" << cmd << "'\n" << usage;
-    return 2;
+    if (cmd == "--version") {
+        std::cout << "tvmag " TVIEWTM_VERSION "\n";
+        return 0;
+    }
+    const Command* c = find_command(cmd);
+    if (!c) {
+        std::cerr << "tvmag: unknown command '" << cmd << "'\n" << overview();
+        return 2;
+    }
+    if (!c->run) {  // help
+        if (args.empty()) {
+            std::cout << overview();
+            return 0;
+        }
+        const Command* about = args.size() == 1 ? find_command(args[0]) : nullptr;
+        if (!about) {
+            std::cerr << "tvmag: no command '" << args[0] << "'\n" << overview();
+            return 2;
+        }
+        std::cout << about->usage;
+        return 0;
+    }
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            std::cout << c->usage;
+            return 0;
+        }
+    }
+    return c->run(args, std::cout, std::cerr);
 }
 
 }  // namespace tvmag

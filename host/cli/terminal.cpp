@@ -13,52 +13,29 @@ namespace host {
 
 namespace {
 
-// Set-1 make codes 02h..35h and the characters they type (US layout).
-const char kPlain[] = "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
-const char kShift[] = "!@#$%^&*()_+\0\0QWERTYUIOP{}\0\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
-constexpr uint8_t kFirst = 0x02;
-
-bool printable(char c, Stroke& s) {
-    if (c == ' ') { s = {0x39, false, false}; return true; }
-    for (size_t i = 0; i < sizeof kPlain - 1; ++i) {
-        if (kPlain[i] && kPlain[i] == c) { s = {static_cast<uint8_t>(kFirst + i), false, false}; return true; }
-        if (kShift[i] && kShift[i] == c) { s = {static_cast<uint8_t>(kFirst + i), false, true}; return true; }
-    }
-    return false;
-}
+Stroke key(const char* name) { return {named_key(name), false}; }
 
 // CSI n ~ keys (vt220 and xterm numbering).
 bool tilde_key(int n, Stroke& s) {
-    switch (n) {
-        case 1: case 7: s = {0x47, true, false}; return true;   // home
-        case 2: s = {0x52, true, false}; return true;           // insert
-        case 3: s = {0x53, true, false}; return true;           // delete
-        case 4: case 8: s = {0x4F, true, false}; return true;   // end
-        case 5: s = {0x49, true, false}; return true;           // page up
-        case 6: s = {0x51, true, false}; return true;           // page down
-        case 11: case 12: case 13: case 14: case 15:            // F1..F5
-            s = {static_cast<uint8_t>(0x3B + (n == 15 ? 4 : n - 11)), false, false}; return true;
-        case 17: case 18: case 19: case 20: case 21:            // F6..F10
-            s = {static_cast<uint8_t>(0x40 + n - 17), false, false}; return true;
-        case 23: s = {0x57, false, false}; return true;         // F11
-        case 24: s = {0x58, false, false}; return true;         // F12
-        default: return false;
-    }
+    static const struct { int n; const char* key; } kTilde[] = {
+        {1, "home"}, {7, "home"}, {2, "insert"}, {3, "delete"}, {4, "end"}, {8, "end"},
+        {5, "pgup"}, {6, "pgdn"}, {11, "f1"}, {12, "f2"}, {13, "f3"}, {14, "f4"}, {15, "f5"},
+        {17, "f6"}, {18, "f7"}, {19, "f8"}, {20, "f9"}, {21, "f10"}, {23, "f11"}, {24, "f12"},
+    };
+    for (const auto& t : kTilde)
+        if (t.n == n) { s = key(t.key); return true; }
+    return false;
 }
 
 // The final letter of CSI or SS3 sequences.
 bool letter_key(char c, Stroke& s) {
-    switch (c) {
-        case 'A': s = {0x48, true, false}; return true;
-        case 'B': s = {0x50, true, false}; return true;
-        case 'C': s = {0x4D, true, false}; return true;
-        case 'D': s = {0x4B, true, false}; return true;
-        case 'H': s = {0x47, true, false}; return true;
-        case 'F': s = {0x4F, true, false}; return true;
-        case 'P': case 'Q': case 'R': case 'S':
-            s = {static_cast<uint8_t>(0x3B + (c - 'P')), false, false}; return true;
-        default: return false;
-    }
+    static const struct { char c; const char* key; } kLetters[] = {
+        {'A', "up"}, {'B', "down"}, {'C', "right"}, {'D', "left"}, {'H', "home"}, {'F', "end"},
+        {'P', "f1"}, {'Q', "f2"}, {'R', "f3"}, {'S', "f4"},
+    };
+    for (const auto& l : kLetters)
+        if (l.c == c) { s = key(l.key); return true; }
+    return false;
 }
 
 // The terminal to give back its settings on the way out, for the handlers.
@@ -90,7 +67,7 @@ std::vector<Stroke> strokes_from_bytes(const std::string& b) {
         char c = b[i];
         if (c == '\x1b') {
             if (i + 1 >= b.size() || (b[i + 1] != '[' && b[i + 1] != 'O')) {
-                out.push_back({0x01, false, false});
+                out.push_back(key("esc"));
                 ++i;
                 continue;
             }
@@ -98,8 +75,8 @@ std::vector<Stroke> strokes_from_bytes(const std::string& b) {
             // are ESC [ [ A..E.
             size_t j = i + 2;
             if (b[i + 1] == '[' && j < b.size() && b[j] == '[') {
-                if (j + 1 < b.size() && b[j + 1] >= 'A' && b[j + 1] <= 'E')
-                    out.push_back({static_cast<uint8_t>(0x3B + (b[j + 1] - 'A')), false, false});
+                static const char* const kLinuxF[] = {"f1", "f2", "f3", "f4", "f5"};
+                if (j + 1 < b.size() && b[j + 1] >= 'A' && b[j + 1] <= 'E') out.push_back(key(kLinuxF[b[j + 1] - 'A']));
                 i = j + 2;
                 continue;
             }
@@ -117,10 +94,10 @@ std::vector<Stroke> strokes_from_bytes(const std::string& b) {
             i = j + 1;
             continue;
         }
-        if (c == '\r' || c == '\n') out.push_back({0x1C, false, false});
-        else if (c == '\t') out.push_back({0x0F, false, false});
-        else if (c == '\x7f' || c == '\b') out.push_back({0x0E, false, false});
-        else if (printable(c, s)) out.push_back(s);
+        if (c == '\r' || c == '\n') out.push_back(key("enter"));
+        else if (c == '\t') out.push_back(key("tab"));
+        else if (c == '\x7f' || c == '\b') out.push_back(key("backspace"));
+        else if (key_by_char(c, s.key, s.shift)) out.push_back(s);
         ++i;
     }
     return out;

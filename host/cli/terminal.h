@@ -8,13 +8,14 @@
 
 #include <termios.h>
 
+#include "host/common/keys.h"
+
 namespace host {
 
 // One key typed on the terminal, as the PC keyboard would send it.
 struct Stroke {
-    uint8_t make = 0;
-    bool extended = false;  // E0h prefix
-    bool shift = false;     // typed with the left shift key held
+    PcKey key;
+    bool shift = false;  // typed with the left shift key held
     bool operator==(const Stroke&) const = default;
 };
 

@@ -10,21 +10,16 @@
 #include <deque>
 #include <vector>
 
+#include "host/common/keys.h"
 #include "sim/machine.h"
 
 namespace host {
-
-// A PC key: its set-1 make code, and whether it sends E0h first.
-struct Make {
-    uint8_t code = 0;  // 0: the PC keyboard has no such key
-    bool extended = false;
-};
 
 // One change at the keyboard or the mouse, in the order the host saw it.
 struct Input {
     enum Kind { Key, Button, Move } kind = Move;
     bool down = false;
-    Make key;
+    PcKey key;
     int button = 0;
     int x = 0, y = 0;
 };
@@ -45,13 +40,13 @@ public:
             if (in.kind == Input::Move) {
                 m.mouse.move_to(in.x, in.y);
             } else {
-                size_t id = in.kind == Input::Key ? (in.key.code | (in.key.extended ? 0x80u : 0u))
+                size_t id = in.kind == Input::Key ? (in.key.make | (in.key.extended ? 0x80u : 0u))
                                                   : 0x100u + static_cast<size_t>(in.button);
                 if (changed_[id]) return;
                 changed_[id] = true;
                 if (in.kind == Input::Button) m.mouse.button(in.button, in.down);
-                else if (in.down) m.keyboard.press(in.key.code, in.key.extended, m.now());
-                else m.keyboard.release(in.key.code, in.key.extended, m.now());
+                else if (in.down) m.keyboard.press(in.key.make, in.key.extended, m.now());
+                else m.keyboard.release(in.key.make, in.key.extended, m.now());
             }
             q_.pop_front();
         }

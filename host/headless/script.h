@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/keys.h"
+
 namespace host {
 
 struct Command {
@@ -18,14 +20,6 @@ struct Command {
     std::string file;
     int line = 0;
 };
-
-struct Key {
-    uint8_t make;
-    bool extended;
-};
-
-// Looks up a key name or a make code written as 0xNN; false if unknown.
-bool key_by_name(const std::string& name, Key& out);
 
 // Parses a script; on error returns false with "line N: what" in `error`.
 bool parse_script(const std::string& text, std::vector<Command>& out, std::string& error);

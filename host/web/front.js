@@ -23,28 +23,10 @@
   let printoutNumber = 0;
   let fadeSeen = false;
 
-  // --- keys: KeyboardEvent.code to set-1 make codes; E0h for the added keys ---
-  const KEYS = {
-    Escape: 0x01, Minus: 0x0C, Equal: 0x0D, Backspace: 0x0E, Tab: 0x0F, BracketLeft: 0x1A,
-    BracketRight: 0x1B, Enter: 0x1C, ControlLeft: 0x1D, Semicolon: 0x27, Quote: 0x28, Backquote: 0x29,
-    ShiftLeft: 0x2A, Backslash: 0x2B, Comma: 0x33, Period: 0x34, Slash: 0x35, ShiftRight: 0x36,
-    NumpadMultiply: 0x37, AltLeft: 0x38, Space: 0x39, CapsLock: 0x3A, NumLock: 0x45, ScrollLock: 0x46,
-    Numpad7: 0x47, Numpad8: 0x48, Numpad9: 0x49, NumpadSubtract: 0x4A, Numpad4: 0x4B, Numpad5: 0x4C,
-    Numpad6: 0x4D, NumpadAdd: 0x4E, Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52,
-    NumpadDecimal: 0x53, IntlBackslash: 0x56, F11: 0x57, F12: 0x58, IntlRo: 0x73, IntlYen: 0x7D,
-  };
-  const EXTENDED = {
-    NumpadEnter: 0x1C, ControlRight: 0x1D, NumpadDivide: 0x35, PrintScreen: 0x37, AltRight: 0x38,
-    Home: 0x47, ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4B, ArrowRight: 0x4D, End: 0x4F,
-    ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52, Delete: 0x53, MetaLeft: 0x5B, MetaRight: 0x5C,
-    ContextMenu: 0x5D,
-  };
-  'QWERTYUIOP'.split('').forEach((c, i) => { KEYS['Key' + c] = 0x10 + i; });
-  'ASDFGHJKL'.split('').forEach((c, i) => { KEYS['Key' + c] = 0x1E + i; });
-  'ZXCVBNM'.split('').forEach((c, i) => { KEYS['Key' + c] = 0x2C + i; });
-  '1234567890'.split('').forEach((c, i) => { KEYS['Digit' + c] = 0x02 + i; });
-  for (let i = 1; i <= 10; ++i) KEYS['F' + i] = 0x3A + i;
-  const makeCode = (code) => (code in KEYS ? [KEYS[code], 0] : code in EXTENDED ? [EXTENDED[code], 1] : null);
+  // --- keys: by their place (KeyboardEvent.code); the PC's key table is in WebAssembly ---
+  function withCode(code, f) { const p = cString(code); try { return f(p); } finally { pc._free(p); } }
+  const isKey = (code) => !!pc && withCode(code, (p) => pc._tv_is_key(p)) === 1;
+  const sendKey = (code, down) => withCode(code, (p) => pc._tv_key(p, down));
   // Keys the browser keeps for itself even while the viewer runs.
   const BROWSER_KEYS = new Set(['F5', 'F11', 'F12']);
 
@@ -53,7 +35,7 @@
 
   function releaseAll() {
     if (!pc) return;
-    for (const code of held) { const m = makeCode(code); pc._tv_key(m[0], m[1], 0); }
+    for (const code of held) sendKey(code, 0);
     held.clear();
     buttons.forEach((down, b) => { if (down) pc._tv_button(b, 0); buttons[b] = false; });
     wake();
@@ -66,19 +48,17 @@
       toggleFullscreen();
       return;
     }
-    const m = makeCode(e.code);
-    if (!m) return;
+    if (!isKey(e.code)) return;
     if (!e.ctrlKey && !e.metaKey && !BROWSER_KEYS.has(e.code)) e.preventDefault();
     if (e.repeat || held.has(e.code) || !pc) return;  // the emulated keyboard repeats by itself
     held.add(e.code);
-    pc._tv_key(m[0], m[1], 1);
+    sendKey(e.code, 1);
     wake();
   });
   window.addEventListener('keyup', (e) => {
-    const m = makeCode(e.code);
-    if (!m || !held.has(e.code)) return;
+    if (!held.has(e.code)) return;
     held.delete(e.code);
-    if (pc) { pc._tv_key(m[0], m[1], 0); wake(); }
+    if (pc) { sendKey(e.code, 0); wake(); }
   });
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => { if (document.hidden) releaseAll(); });

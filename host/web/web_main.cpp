@@ -16,6 +16,7 @@
 
 #include "formats/cp437.h"
 #include "host/common/front.h"
+#include "host/common/keys.h"
 #include "formats/png.h"  // widen6: the screenshots' colours
 #include "sim/machine.h"
 #include "sim/program.h"
@@ -202,13 +203,16 @@ EMSCRIPTEN_KEEPALIVE int tv_flags() { return g_flags; }
 
 EMSCRIPTEN_KEEPALIVE int tv_status() { return g && g->prog ? g->prog->status() : 0; }
 
-// Input from the page. Keys are set-1 make codes; `extended` keys send E0h.
-EMSCRIPTEN_KEEPALIVE void tv_key(int code, int extended, int down) {
-    if (!g || code <= 0 || code > 0x7F) return;
+// Input from the page. Keys come by their place on the keyboard
+// (KeyboardEvent.code); tv_is_key tells whether the PC has that key.
+EMSCRIPTEN_KEEPALIVE int tv_is_key(const char* code) { return code && host::key_by_dom(code) ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void tv_key(const char* code, int down) {
+    const host::KeyRow* row = code ? host::key_by_dom(code) : nullptr;
+    if (!g || !row) return;
     Input in;
     in.kind = Input::Key;
-    in.key.code = static_cast<uint8_t>(code);
-    in.key.extended = extended != 0;
+    in.key = row->key;
     in.down = down != 0;
     g->queue.push(in);
     g->queue.deliver(g->m);

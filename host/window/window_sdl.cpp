@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/common/front.h"
+#include "host/common/keys.h"
 #include "formats/png.h"
 #include "host/cli/printer_sink.h"
 #include "host/common/scaling.h"
@@ -28,81 +29,14 @@ namespace host {
 
 namespace {
 
-// Host keys by their place on the keyboard, as set-1 make codes.
-Make make_code(SDL_Scancode sc) {
-    static const uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                         0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                         0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return {kLetters[sc - SDL_SCANCODE_A], false};
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0)
-        return {static_cast<uint8_t>(0x02 + (sc - SDL_SCANCODE_1)), false};
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10)
-        return {static_cast<uint8_t>(0x3B + (sc - SDL_SCANCODE_F1)), false};
-    switch (sc) {
-        case SDL_SCANCODE_ESCAPE: return {0x01, false};
-        case SDL_SCANCODE_MINUS: return {0x0C, false};
-        case SDL_SCANCODE_EQUALS: return {0x0D, false};
-        case SDL_SCANCODE_BACKSPACE: return {0x0E, false};
-        case SDL_SCANCODE_TAB: return {0x0F, false};
-        case SDL_SCANCODE_LEFTBRACKET: return {0x1A, false};
-        case SDL_SCANCODE_RIGHTBRACKET: return {0x1B, false};
-        case SDL_SCANCODE_RETURN: return {0x1C, false};
-        case SDL_SCANCODE_LCTRL: return {0x1D, false};
-        case SDL_SCANCODE_SEMICOLON: return {0x27, false};
-        case SDL_SCANCODE_APOSTROPHE: return {0x28, false};
-        case SDL_SCANCODE_GRAVE: return {0x29, false};
-        case SDL_SCANCODE_LSHIFT: return {0x2A, false};
-        case SDL_SCANCODE_BACKSLASH: return {0x2B, false};
-        case SDL_SCANCODE_NONUSHASH: return {0x2B, false};  // same place on ISO boards
-        case SDL_SCANCODE_COMMA: return {0x33, false};
-        case SDL_SCANCODE_PERIOD: return {0x34, false};
-        case SDL_SCANCODE_SLASH: return {0x35, false};
-        case SDL_SCANCODE_RSHIFT: return {0x36, false};
-        case SDL_SCANCODE_KP_MULTIPLY: return {0x37, false};
-        case SDL_SCANCODE_LALT: return {0x38, false};
-        case SDL_SCANCODE_SPACE: return {0x39, false};
-        case SDL_SCANCODE_CAPSLOCK: return {0x3A, false};
-        case SDL_SCANCODE_NUMLOCKCLEAR: return {0x45, false};
-        case SDL_SCANCODE_SCROLLLOCK: return {0x46, false};
-        case SDL_SCANCODE_KP_7: return {0x47, false};
-        case SDL_SCANCODE_KP_8: return {0x48, false};
-        case SDL_SCANCODE_KP_9: return {0x49, false};
-        case SDL_SCANCODE_KP_MINUS: return {0x4A, false};
-        case SDL_SCANCODE_KP_4: return {0x4B, false};
-        case SDL_SCANCODE_KP_5: return {0x4C, false};
-        case SDL_SCANCODE_KP_6: return {0x4D, false};
-        case SDL_SCANCODE_KP_PLUS: return {0x4E, false};
-        case SDL_SCANCODE_KP_1: return {0x4F, false};
-        case SDL_SCANCODE_KP_2: return {0x50, false};
-        case SDL_SCANCODE_KP_3: return {0x51, false};
-        case SDL_SCANCODE_KP_0: return {0x52, false};
-        case SDL_SCANCODE_KP_PERIOD: return {0x53, false};
-        case SDL_SCANCODE_NONUSBACKSLASH: return {0x56, false};
-        case SDL_SCANCODE_F11: return {0x57, false};
-        case SDL_SCANCODE_F12: return {0x58, false};
-        case SDL_SCANCODE_INTERNATIONAL1: return {0x73, false};
-        case SDL_SCANCODE_INTERNATIONAL3: return {0x7D, false};
-        // The enhanced keyboard's added keys send E0h first.
-        case SDL_SCANCODE_KP_ENTER: return {0x1C, true};
-        case SDL_SCANCODE_RCTRL: return {0x1D, true};
-        case SDL_SCANCODE_KP_DIVIDE: return {0x35, true};
-        case SDL_SCANCODE_PRINTSCREEN: return {0x37, true};
-        case SDL_SCANCODE_RALT: return {0x38, true};
-        case SDL_SCANCODE_HOME: return {0x47, true};
-        case SDL_SCANCODE_UP: return {0x48, true};
-        case SDL_SCANCODE_PAGEUP: return {0x49, true};
-        case SDL_SCANCODE_LEFT: return {0x4B, true};
-        case SDL_SCANCODE_RIGHT: return {0x4D, true};
-        case SDL_SCANCODE_END: return {0x4F, true};
-        case SDL_SCANCODE_DOWN: return {0x50, true};
-        case SDL_SCANCODE_PAGEDOWN: return {0x51, true};
-        case SDL_SCANCODE_INSERT: return {0x52, true};
-        case SDL_SCANCODE_DELETE: return {0x53, true};
-        case SDL_SCANCODE_LGUI: return {0x5B, true};
-        case SDL_SCANCODE_RGUI: return {0x5C, true};
-        case SDL_SCANCODE_APPLICATION: return {0x5D, true};
-        default: return {};
-    }
+// SDL's scancodes are the USB usages the key table is written in.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_F1 == 58 &&
+              SDL_SCANCODE_NONUSHASH == 50 && SDL_SCANCODE_KP_ENTER == 88 && SDL_SCANCODE_INTERNATIONAL3 == 137 &&
+              SDL_SCANCODE_LCTRL == 224 && SDL_SCANCODE_RGUI == 231);
+
+PcKey make_code(SDL_Scancode sc) {
+    const KeyRow* r = key_by_usb(sc);
+    return r ? r->key : PcKey{};
 }
 
 // A real display: SDL would otherwise settle for its offscreen driver,
@@ -302,7 +236,7 @@ public:
             case SDL_MOUSEWHEEL: {
                 // A notch is a page: the key the reader would press, typed.
                 int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-                Make k{static_cast<uint8_t>(y > 0 ? 0x49 : 0x51), true};
+                PcKey k = named_key(y > 0 ? "pgup" : "pgdn");
                 for (int n = y < 0 ? -y : y; n > 0; --n) {
                     queue.push({Input::Key, true, k, 0, 0, 0});
                     queue.push({Input::Key, false, k, 0, 0, 0});
@@ -317,7 +251,7 @@ public:
     // Keys typed on the terminal while no window is open.
     void type(const std::vector<Stroke>& strokes) {
         for (const Stroke& s : strokes) {
-            Make shift{0x2A, false}, k{s.make, s.extended};
+            PcKey shift = named_key("lshift"), k = s.key;
             if (s.shift) queue.push({Input::Key, true, shift, 0, 0, 0});
             queue.push({Input::Key, true, k, 0, 0, 0});
             queue.push({Input::Key, false, k, 0, 0, 0});
@@ -389,8 +323,8 @@ private:
             toggle_fullscreen();
             return;
         }
-        Make mk = make_code(sc);
-        if (!mk.code || sc >= SDL_NUM_SCANCODES || keys_[sc]) return;
+        PcKey mk = make_code(sc);
+        if (!mk.make || sc >= SDL_NUM_SCANCODES || keys_[sc]) return;
         keys_[sc] = true;
         queue.push({Input::Key, true, mk, 0, 0, 0});
     }

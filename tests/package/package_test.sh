@@ -9,6 +9,7 @@
 # (it says so); 1 on failure.
 set -u
 build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
     if ! command -v "$tool" > /dev/null; then
         echo "package_test: SKIPPED: $tool is not installed"
@@ -35,11 +36,15 @@ done
 
 root=$tmp/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
-for f in usr/bin/tviewtm usr/bin/vesamodes usr/share/man/man1/tviewtm.1 \
+man=usr/share/man/man1
+for f in usr/bin/tviewtm usr/bin/vesamodes usr/bin/tvmag $man/tviewtm.1.gz $man/vesamodes.1.gz $man/tvmag.1.gz \
          usr/share/tviewtm/demo/ARTICLE.TXT usr/share/tviewtm/demo/plomvex3.vxg \
          usr/share/tviewtm/demo/plomvex4.vxg; do
     [ -s "$root/$f" ] || fail "the package has no $f"
 done
+# The installed manual pages read cleanly (77: no man here, nothing to say).
+sh "$here/man_check.sh" "$root/$man"/*.1.gz > "$tmp/man.log" 2>&1
+case $? in 0|77) ;; *) cat "$tmp/man.log"; fail "a manual page has warnings" ;; esac
 bin=$root/usr/bin/tviewtm
 demo=$root/usr/share/tviewtm/demo
 

@@ -1,6 +1,7 @@
-// A reference model of what the viewer reads, draws and prints, written from
-// its documented behaviour; the soak test and the text fuzz target compare
-// the program against it.
+// A reference model of what the viewer draws and prints, written from its
+// documented behaviour; the soak test and the text fuzz target compare the
+// program against it. The article itself (line table, markup) is tvmag's
+// model, the one `tvmag check` reports on.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -9,103 +10,24 @@
 #include <vector>
 
 #include "sim/font_rom.h"
+#include "tvmag/article_model.h"
 
 namespace model {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr size_t kSlots = 600, kSlotBytes = 90;
+using article::kSlots;
+using article::kSlotBytes;
+using article::Line;
+using article::Cell;
+using article::cells;
+using article::is_code;
+using article::printed;
 
-using Line = std::vector<uint8_t>;  // a slot's bytes, without its NUL
-
-// The line table the reader fills, by the documented rules. The text is
-// read in DOS text mode: CR is dropped, 1Ah ends it. A line is the bytes
-// before a line feed; the bytes after the last line feed never form one,
-// however many there are. A line takes one slot per 90 bytes (an empty
-// line one slot). The table has 600 slots: a line that does not fit whole,
-// and every line after it, is left out.
+// The slots' bytes of the line table the viewer fills.
 inline std::vector<Line> read_slots(const uint8_t* d, size_t n) {
-    std::vector<Line> lines;
-    Line cur;
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t c = d[i];
-        if (c == '\r') continue;
-        if (c == 0x1A) break;
-        if (c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
     std::vector<Line> slots;
-    for (const Line& l : lines) {
-        size_t need = l.empty() ? 1 : (l.size() + kSlotBytes - 1) / kSlotBytes;
-        if (slots.size() + need > kSlots) break;
-        for (size_t k = 0; k < need; ++k) {
-            size_t from = k * kSlotBytes, to = std::min(l.size(), from + kSlotBytes);
-            slots.emplace_back(l.begin() + static_cast<std::ptrdiff_t>(from),
-                               l.begin() + static_cast<std::ptrdiff_t>(to));
-        }
-    }
+    for (auto& s : article::read_table(d, n).slots) slots.push_back(std::move(s.b));
     return slots;
-}
-
-inline bool is_code(uint8_t c) { return c == '^' || c == 0xF8; }
-
-// What one marked-up line looks like: (column, character, colour) cells.
-struct Cell {
-    int column;
-    uint8_t ch, colour;
-};
-
-// `line` is read up to its first NUL, like the program's C strings.
-inline std::vector<Cell> cells(const Line& slot) {
-    Line line(slot.begin(), slot.end());
-    line.push_back(0);
-    line.push_back(0);
-    line.push_back(0);
-    std::vector<Cell> out;
-    bool raw = false;
-    uint8_t colour = 255;
-    for (size_t i = 0; line[i] != 0 && out.size() < 80;) {
-        uint8_t c = line[i];
-        if (is_code(c) && line[i + 1] == '0' && (line[i + 2] == '0' || line[i + 2] == '1')) {
-            raw = line[i + 2] == '1';
-            i += 3;
-        } else if (is_code(c) && !raw) {
-            if (line[i + 1] == 0) break;
-            colour = c == '^' ? static_cast<uint8_t>(line[i + 1] + 202) : line[i + 1];
-            i += 2;
-        } else {
-            out.push_back({static_cast<int>(out.size()), c, colour});
-            ++i;
-        }
-    }
-    return out;
-}
-
-// The bytes the printout sends for one line: its text without markup.
-inline Line printed(const Line& slot) {
-    Line line(slot.begin(), slot.end());
-    line.push_back(0);
-    line.push_back(0);
-    line.push_back(0);
-    Line out;
-    bool raw = false;
-    for (size_t i = 0; line[i] != 0;) {
-        uint8_t c = line[i];
-        if (is_code(c) && line[i + 1] == '0' && (line[i + 2] == '0' || line[i + 2] == '1')) {
-            raw = line[i + 2] == '1';
-            i += 3;
-        } else if (is_code(c) && !raw) {
-            if (line[i + 1] == 0) break;
-            i += 2;
-        } else {
-            out.push_back(c);
-            ++i;
-        }
-    }
-    return out;
 }
 
 // The printout after its six-line box and blank line: each line, LF CR, FF.

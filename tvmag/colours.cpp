@@ -1,0 +1,1 @@
+#include "tvmag/tvmag.h"

@@ -1,0 +1,228 @@
+#include "tvmag/encoding.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <map>
+
+#include "formats/cp437.h"
+#include "tvmag/article_model.h"
+
+namespace tvmag {
+
+namespace {
+
+// Code page 437 as the C library knows it: each byte's character (0 for
+// none) and the way back.
+struct Cp437 {
+    bool ok = false;
+    char32_t of[256] = {};
+    std::map<char32_t, uint8_t> back;
+};
+
+Cp437 make_cp437() {
+    Cp437 t;
+    iconv_t cd = iconv_open("UTF-32LE", "CP437");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        unsigned char out[8];
+        char* ip = &in;
+        char* op = reinterpret_cast<char*>(out);
+        size_t il = 1, ol = sizeof out;
+        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || ol != 4) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            continue;
+        }
+        char32_t c = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+        t.of[b] = c;
+        t.back.emplace(c, static_cast<uint8_t>(b));
+    }
+    iconv_close(cd);
+    t.ok = true;
+    return t;
+}
+
+const Cp437& cp437() {
+    static const Cp437 t = make_cp437();
+    return t;
+}
+
+char32_t decode(const std::vector<uint8_t>& b, size_t i, int n) {
+    char32_t c = n == 1 ? b[i] : b[i] & (0xFF >> (n + 1));
+    for (int k = 1; k < n; ++k) c = c << 6 | (b[i + static_cast<size_t>(k)] & 0x3F);
+    return c;
+}
+
+}  // namespace
+
+int utf8_len(const std::vector<uint8_t>& b, size_t i) {
+    uint8_t c = b[i];
+    int n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + static_cast<size_t>(n) > b.size()) return 0;
+    for (int k = 1; k < n; ++k)
+        if ((b[i + static_cast<size_t>(k)] & 0xC0) != 0x80) return 0;
+    if (c == 0xE0 && b[i + 1] < 0xA0) return 0;
+    if (c == 0xED && b[i + 1] > 0x9F) return 0;
+    if (c == 0xF0 && b[i + 1] < 0x90) return 0;
+    if (c == 0xF4 && b[i + 1] > 0x8F) return 0;
+    return n;
+}
+
+bool is_utf8_text(const std::vector<uint8_t>& b) {
+    int sequences = 0;
+    for (size_t i = 0; i < b.size();) {
+        if (b[i] < 0x80) { ++i; continue; }
+        int n = utf8_len(b, i);
+        if (n == 0) return false;
+        ++sequences;
+        i += static_cast<size_t>(n);
+    }
+    return sequences > 0;
+}
+
+std::string code_point(char32_t c) {
+    char s[16];
+    std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(c));
+    return s;
+}
+
+const char* stand_in(char32_t c) {
+    static const std::map<char32_t, const char*> kTable = {
+        {0x201E, "\""}, {0x201C, "\""}, {0x201D, "\""}, {0x201F, "\""}, {0x2033, "\""},
+        {0x201A, "'"},  {0x2018, "'"},  {0x2019, "'"},  {0x201B, "'"},  {0x2032, "'"}, {0x00B4, "'"},
+        {0x2039, "<"},  {0x203A, ">"},
+        {0x2010, "-"},  {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"}, {0x2015, "-"}, {0x2212, "-"},
+        {0x2026, "..."}, {0x20AC, "EUR"}, {0x2122, "(TM)"}, {0x00A9, "(C)"}, {0x00AE, "(R)"},
+        {0x2022, "*"},  {0x2192, "->"}, {0x2190, "<-"}, {0x21D2, "=>"}, {0x00D7, "x"}, {0x00A6, "|"},
+        {0x00B9, "1"},  {0x00B3, "3"},  {0x00BE, "3/4"}, {0x2030, "o/oo"}, {0x00A8, "\""}, {0x00B8, ","},
+        {0x00AF, "-"},  {0x00A4, "$"},
+        {0x00C6, "AE"}, {0x00E6, "ae"}, {0x0152, "OE"}, {0x0153, "oe"}, {0x0132, "IJ"}, {0x0133, "ij"},
+        {0x00DE, "Th"}, {0x00FE, "th"}, {0x00DF, "ss"},
+        {0x00A0, " "},  {0x2002, " "},  {0x2003, " "},  {0x2004, " "},  {0x2005, " "}, {0x2006, " "},
+        {0x2007, " "},  {0x2008, " "},  {0x2009, " "},  {0x200A, " "},  {0x202F, " "},
+        {0x00AD, ""},   {0x200B, ""},   {0x200C, ""},   {0x200D, ""},   {0x2060, ""},  {0xFEFF, ""},
+    };
+    auto it = kTable.find(c);
+    if (it != kTable.end()) return it->second;
+    // Latin letters with marks: the letter without them.
+    static const char kLatin[] =
+        "AAAAAA?CEEEEIIIIDNOOOOOxOUUUUY??aaaaaa?ceeeeiiiidnooooo:ouuuuy?y"
+        "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlLlLlNnNnNnnNn"
+        "OoOoOo??RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+    static char letters[sizeof kLatin][2];
+    if (c >= 0xC0 && c - 0xC0 < sizeof kLatin - 1 && kLatin[c - 0xC0] != '?') {
+        letters[c - 0xC0][0] = kLatin[c - 0xC0];
+        return letters[c - 0xC0];
+    }
+    return nullptr;
+}
+
+FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit) {
+    FromUtf8 r;
+    const Cp437& t = cp437();
+    if (!t.ok) {
+        r.error = "the C library has no conversion between code page 437 and UTF-8";
+        return r;
+    }
+    size_t i = 0;
+    if (in.size() >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
+        r.bom = true;
+        i = 3;
+    }
+    Pos p;
+    for (; i < in.size();) {
+        int n = in[i] < 0x80 ? 1 : utf8_len(in, i);
+        if (n == 0) {
+            r.not_utf8 = i;
+            r.not_utf8_at = p;
+            r.bytes.clear();
+            r.pos.clear();
+            r.findings.clear();
+            return r;
+        }
+        char32_t c = decode(in, i, n);
+        auto it = t.back.find(c);
+        if (it != t.back.end()) {
+            r.bytes.push_back(it->second);
+            r.pos.push_back(p);
+        } else {
+            std::string ch(in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(i) + n);
+            const char* s = stand_in(c);
+            std::string what = "\"" + ch + "\" (" + code_point(c) + ")";
+            std::string as = s == nullptr ? "" : *s ? "\"" + std::string(s) + "\"" : "nothing";
+            if (translit && s != nullptr) {
+                r.findings.push_back({file, p.line, p.col, Finding::Note, what + " is written as " + as});
+                for (const char* q = s; *q; ++q) {
+                    r.bytes.push_back(static_cast<uint8_t>(*q));
+                    r.pos.push_back(p);
+                }
+            } else {
+                r.findings.push_back({file, p.line, p.col, Finding::Error,
+                                      what + " has no code page 437 form" +
+                                          (s == nullptr ? std::string() : "; --translit writes " + as + " for it")});
+                r.bytes.push_back('?');
+                r.pos.push_back(p);
+            }
+        }
+        if (c == '\n') {
+            ++p.line;
+            p.col = 1;
+        } else {
+            ++p.col;
+        }
+        i += static_cast<size_t>(n);
+    }
+    r.pos.push_back(p);
+    return r;
+}
+
+bool to_utf8(const std::vector<uint8_t>& in, std::string& out, std::vector<size_t>& bad, std::string& error) {
+    const Cp437& t = cp437();
+    if (!t.ok) {
+        error = "the C library has no conversion between code page 437 and UTF-8";
+        return false;
+    }
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        char32_t c = t.of[in[i]];
+        if (c == 0 && in[i] != 0) {
+            bad.push_back(i);
+            continue;
+        }
+        host::append_utf8(out, c);
+    }
+    return bad.empty();
+}
+
+std::vector<uint8_t> expand_tabs(const std::vector<uint8_t>& in, int n, int& count) {
+    std::vector<uint8_t> out;
+    count = 0;
+    size_t start = 0;
+    while (start < in.size()) {
+        size_t end = start;
+        while (end < in.size() && in[end] != '\n') ++end;
+        article::Line line(in.begin() + static_cast<long>(start), in.begin() + static_cast<long>(end));
+        std::vector<int> blanks(line.size(), 0);  // at a tab: the blanks it becomes
+        int shift = 0;
+        article::walk(line, [&](const article::Step& s) {
+            if (s.kind != article::Step::Char || s.ch != '\t') return;
+            int col = s.column + shift;
+            blanks[s.at] = n - col % n;
+            shift += blanks[s.at] - 1;
+        });
+        for (size_t k = 0; k < line.size(); ++k) {
+            if (blanks[k] > 0) {
+                out.insert(out.end(), static_cast<size_t>(blanks[k]), ' ');
+                ++count;
+            } else {
+                out.push_back(line[k]);
+            }
+        }
+        if (end < in.size()) out.push_back('\n');
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace tvmag

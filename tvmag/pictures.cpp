@@ -1,0 +1,168 @@
+// The pictures as the viewer loads them: their findings, and the
+// backdrop (palette and first-page pixels) the text is read against.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "formats/png.h"
+#include "sim/drive.h"
+#include "tvmag/tvmag.h"
+
+namespace tvmag {
+
+namespace {
+
+uint16_t word(const std::vector<uint8_t>& b, size_t i) {
+    return static_cast<uint16_t>(b[i] | b[i + 1] << 8);
+}
+
+struct Decoded {
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> px;  // in rows of w, as the loader emits them
+    bool ended = false;       // the file ended before w * h pixels
+};
+
+// Decodes as the loader does: pixels in rows of w, runs emitted whole.
+Decoded decode(const std::vector<uint8_t>& b) {
+    Decoded d;
+    d.w = static_cast<uint16_t>(word(b, 8) - word(b, 4)) + 1u;
+    d.h = static_cast<uint16_t>(word(b, 10) - word(b, 6)) + 1u;
+    uint32_t need = d.w * d.h;
+    d.px.reserve(std::min<uint32_t>(need, 640u * 480u + 64u));
+    size_t p = 128;
+    while (d.px.size() < need) {
+        if (p >= b.size()) { d.ended = true; break; }
+        uint8_t c = b[p++];
+        if ((c & 0xC0) == 0xC0) {
+            if (p >= b.size()) { d.ended = true; break; }
+            uint8_t v = b[p++];
+            for (int k = 0; k < (c & 0x3F); ++k) d.px.push_back(v);
+        } else {
+            d.px.push_back(c);
+        }
+        if (d.px.size() > 640u * 480u + 64u) break;  // larger than the screen: sized by the caller
+    }
+    return d;
+}
+
+double luminance(const Backdrop& b, uint8_t i) {
+    double l[3];
+    for (int k = 0; k < 3; ++k) {
+        double c = host::widen6(b.dac[3 * i + k]) / 255.0;
+        l[k] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+
+}  // namespace
+
+double contrast(const Backdrop& b, uint8_t fg, uint8_t bg) {
+    double x = luminance(b, fg), y = luminance(b, bg);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+std::string colour_name(const Backdrop& b, uint8_t i) {
+    char s[48];
+    std::snprintf(s, sizeof s, "colour %u (%u, %u, %u)", i, host::widen6(b.dac[3 * i]), host::widen6(b.dac[3 * i + 1]),
+                  host::widen6(b.dac[3 * i + 2]));
+    return s;
+}
+
+std::vector<Finding> check_picture(const std::string& file, const std::vector<uint8_t>& b, bool pointer) {
+    std::vector<Finding> out;
+    auto error = [&](const std::string& m) { out.push_back({file, 1, 1, Finding::Error, m}); };
+    const char* role = pointer ? "pointer" : "background";
+    if (b.size() < 128) {
+        error("the " + std::string(role) + " picture is " + plural(static_cast<int>(b.size()), "byte", "bytes") +
+              ", shorter than a PCX header");
+        return out;
+    }
+    if (b[0] != 0x0A || b[2] != 1 || b[3] != 8 || b[65] != 1)
+        error("not an 8-bit one-plane run-length PCX picture (bits per pixel " + std::to_string(b[3]) +
+              ", planes " + std::to_string(b[65]) + ", encoding " + std::to_string(b[2]) +
+              "): the viewer decodes it as one anyway");
+    Decoded d = decode(b);
+    const uint32_t w = d.w, h = d.h;
+    uint32_t want_w = pointer ? 10 : 640, want_h = pointer ? 20 : 480;
+    if (w != want_w || h != want_h)
+        error("the " + std::string(role) + " is " + std::to_string(w) + " x " + std::to_string(h) + ", not " +
+              std::to_string(want_w) + " x " + std::to_string(want_h));
+    uint16_t bpl = word(b, 66);
+    if (w % 2 != 0) error("odd width " + std::to_string(w) + ": PCX rows have an even length, the viewer's rows do not");
+    else if (bpl != w)
+        error("bytes per line " + std::to_string(bpl) + " is not the width " + std::to_string(w) +
+              ": the viewer takes every decoded byte as a pixel, so rows shift");
+    if (!pointer && (b.size() < 128 + 769 || b[b.size() - 769] != 0x0C))
+        error("no 0Ch palette marker 769 bytes before the end: the viewer takes the last 768 bytes as the palette "
+              "all the same");
+    if (d.ended)
+        error("the file ends after " + std::to_string(d.px.size()) + " of its " + std::to_string(w * h) +
+              " pixels: the rest is drawn in colour 255");
+    if (!pointer && w == 640 && h == 480 && !d.ended) {
+        struct Button { const char* name; int x0, x1, y0, y1; };
+        const Button buttons[3] = {{"print", 13, 135, 420, 456}, {"page back", 465, 524, 402, 477},
+                                   {"page forward", 563, 622, 402, 477}};
+        for (const auto& bt : buttons) {
+            bool any = false;
+            for (int y = bt.y0; y <= bt.y1 && !any; ++y)
+                for (int x = bt.x0; x <= bt.x1 && !any; ++x) any = d.px[static_cast<size_t>(y) * 640 + x] == 2;
+            if (!any)
+                out.push_back({file, 1, 1, Finding::Warning,
+                               std::string("the ") + bt.name + " button's click area (x " + std::to_string(bt.x0) + "-" +
+                                   std::to_string(bt.x1) + ", y " + std::to_string(bt.y0) + "-" +
+                                   std::to_string(bt.y1) + ") has no pixel of palette entry 2: it will not flash"});
+        }
+    }
+    return out;
+}
+
+Pictures check_pictures(const std::string& drive_dir) {
+    Pictures r;
+    r.folder = drive_dir;
+    sim::Drive drive;
+    drive.set_folder(drive_dir);
+    const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};
+    for (const auto& pic : pictures) {
+        const char* role = pic.pointer ? "pointer" : "background";
+        std::string path = drive.resolve(pic.name);
+        std::vector<uint8_t> bytes;
+        std::error_code ec;
+        if (path.empty() || std::filesystem::is_directory(path, ec) || !read_file(path, bytes)) {
+            std::string shown = (std::filesystem::path(drive_dir) / pic.name).string();
+            r.findings.push_back({shown, 0, 0, Finding::Error,
+                                  std::string("the ") + role + " picture is not there (looked for in " + drive_dir +
+                                      ", the viewer's current directory; --drive DIR names another): the viewer stops "
+                                      "with \"PCX-Datei kann nicht geladen werden!\""});
+            r.missing = true;
+            continue;
+        }
+        auto f = check_picture(path, bytes, pic.pointer);
+        r.findings.insert(r.findings.end(), f.begin(), f.end());
+        if (!pic.pointer && bytes.size() >= 128 + 768) {
+            r.have_backdrop = true;
+            for (size_t k = 0; k < 768; ++k) r.backdrop.dac[k] = bytes[bytes.size() - 768 + k] >> 2;
+            Decoded d = decode(bytes);
+            if (d.w == 640) {  // else the picture's rows do not lie under the text's
+                d.px.resize(640 * 400, 255);
+                r.backdrop.pixels = std::move(d.px);
+            }
+        }
+    }
+    for (const auto& f : r.findings) {
+        r.errors += f.kind == Finding::Error;
+        r.warnings += f.kind == Finding::Warning;
+    }
+    return r;
+}
+
+bool read_file(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace tvmag
