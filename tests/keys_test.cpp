@@ -52,7 +52,9 @@ TEST(Keys, ScriptNamesAndMakeCodes) {
     for (const Case& c : cases) {
         host::PcKey k;
         EXPECT_EQ(host::key_by_name(c.name, k), c.known) << c.name;
-        if (c.known) EXPECT_EQ(k, c.key) << c.name;
+        if (c.known) {
+            EXPECT_EQ(k, c.key) << c.name;
+        }
     }
 }
 
