@@ -46,7 +46,8 @@ cmake --build "$build" -j"$(nproc)" --target tvmag demo_assets web_page > "$buil
     { tail -20 "$build/run-demo.log"; echo "run-demo: the build failed (all of it: $build/run-demo.log)"; exit 1; }
 build=$(cd "$build" && pwd)
 site=$build/demo-site
-"$build/tvmag" site "$build/demo" -o "$site" --title "WUMa-PaXuLoM #6" --lang de > /dev/null
+"$build/tvmag" site "$build/demo" -o "$site" --title "WUMa-PaXuLoM #6" --lang de > "$build/run-demo.log" 2>&1 ||
+    { cat "$build/run-demo.log"; echo "run-demo: tvmag site failed"; exit 1; }
 pdf=$site/article.pdf
 
 if ! [ -t 0 ] || ! [ -t 1 ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/run-demo.sh, the README's first command, on its routes with an
 # existing build: without a display and without a terminal it makes the demo
-# site and names it; without a display on a terminal (a pty) it serves the
+# site and names it (also when the display cannot be opened); without a display on a terminal (a pty) it serves the
 # site, whose address answers with the demo issue's contents, until Ctrl+C,
 # then exits 0; --window without a display is the window's error; with a
 # display (Xvfb) the window opens and Escape ends it with 0.
@@ -37,6 +37,11 @@ else
     grep -q "printout  $build/demo-site/article.pdf$" "$tmp/pipe.txt" || fail "the printout is not named"
     [ -s "$build/demo-site/article.pdf" ] || fail "no demo printout"
     grep -q "<h1>WUMa-PaXuLoM #6</h1>" "$build/demo-site/index.html" || fail "no table of contents"
+
+    # A display SDL cannot open: the same route.
+    DISPLAY=:65000 bash tools/run-demo.sh < /dev/null > "$tmp/baddisplay.txt" 2>&1 ||
+        fail "exit status $? with a display that cannot be opened"
+    grep -q "site      $build/demo-site$" "$tmp/baddisplay.txt" || fail "a display that cannot be opened: no site"
 
     # No display, a terminal: served until Ctrl+C.
     python3 - "$tmp" << 'PY' || fail "the served route"
