@@ -8,13 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -52,10 +51,10 @@ std::string trim(const std::string& s) {
 }
 
 bool read_text(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::vector<uint8_t> bytes;
+    if (!read_file(p.string(), bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 // The articles in their order: contents.txt's, else every *.txt.
@@ -174,12 +173,12 @@ bool replaceable(const fs::path& site) {
 }
 
 bool copy_whole(const fs::path& from, const fs::path& to, std::string& error) {
-    std::string bytes;
-    if (!read_text(from, bytes)) {
+    std::vector<uint8_t> bytes;
+    if (!read_file(from.string(), bytes)) {
         error = "cannot read " + from.string();
         return false;
     }
-    if (!host::write_file_whole(to.string(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error)) {
+    if (!host::write_file_whole(to.string(), bytes.data(), bytes.size(), error)) {
         error = "cannot write " + to.string() + " (" + error + ")";
         return false;
     }
