@@ -130,11 +130,12 @@ std::string html_head(const std::string& title, const std::string& lang) {
            " font: 1rem/1.5 system-ui, sans-serif; }\n"
            "a { color: #9cd0ff; }\n"
            "nav ul, .links { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: .2rem 1.2rem; }\n"
-           ".page { display: grid; grid-template-columns: repeat(auto-fit, minmax(min(100%, 36rem), 1fr));"
-           " gap: 1rem; align-items: start; }\n"
-           ".page img { width: 100%; max-width: 640px; height: auto; image-rendering: pixelated; }\n"
-           ".page pre { margin: 0; padding: .5rem; font: .875rem/1.2 'DejaVu Sans Mono', monospace;"
-           " white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+           // The screen beside its text where both fit, else the text below; a
+           // line wraps only where the window is narrower than 80 columns.
+           ".page { display: flex; flex-wrap: wrap; gap: 1rem; align-items: flex-start; }\n"
+           ".page img { flex: 1 1 480px; min-width: 0; max-width: 640px; height: auto; image-rendering: pixelated; }\n"
+           ".page pre { flex: 0 0 auto; max-width: 100%; box-sizing: border-box; margin: 0; padding: .5rem;"
+           " font: .875rem/1.2 'DejaVu Sans Mono', monospace; white-space: pre-wrap; overflow-wrap: anywhere; }\n"
            ".toc { padding-left: 1.5rem; }\n.toc li { margin-bottom: 1.2rem; }\n"
            ".toc h2 { font-size: 1.2rem; margin: 0; }\n.toc p { margin: .2rem 0; }\n"
            ":target { outline: 2px solid #9cd0ff; outline-offset: .4rem; }\n"
