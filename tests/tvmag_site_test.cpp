@@ -227,7 +227,8 @@ TEST(TvmagSite, TheIssueAsTheViewerShowsAndPrintsIt) {
 TEST(TvmagSite, TheOrderAndTitlesOfContentsTxt) {
     Issue is;
     is.write("D-UTF8.TXT", "Gr\xC3\xBC\xC3\x9F" "e\n");  // not listed: neither checked nor published
-    is.write("Contents.txt", "c-voll.txt\tDas ganze Heft & mehr\r\n\nA-GRUSS.TXT\n");
+    is.write("Heft & Co?.txt", "Leserbriefe\n");  // a name a URL must encode, a folder name must not take
+    is.write("Contents.txt", "c-voll.txt\tDas ganze Heft & mehr\r\n\nA-GRUSS.TXT\nHeft & Co?.txt\n");
     const std::string site = is.dir.path + "/site";
     std::string err;
     ASSERT_EQ(is.publish(site, err, {"--title", "Heft 7 <1994>"}), 0) << err;
@@ -239,6 +240,11 @@ TEST(TvmagSite, TheOrderAndTitlesOfContentsTxt) {
     ASSERT_NE(a, std::string::npos) << toc;
     ASSERT_NE(b, std::string::npos) << toc;
     EXPECT_LT(a, b);
+    EXPECT_NE(toc.find("<a href=\"viewer/index.html?article=../issue/Heft%20%26%20Co%3F.txt&amp;back=../index.html\">"),
+              std::string::npos) << toc;
+    EXPECT_NE(toc.find("<a href=\"heft-co/index.html\">"), std::string::npos);
+    EXPECT_EQ(slurp(site + "/issue/Heft & Co?.txt"), "Leserbriefe\n");
+    EXPECT_TRUE(fs::exists(site + "/heft-co.pdf"));
     EXPECT_EQ(toc.find("Zwei Seiten"), std::string::npos);
     EXPECT_FALSE(fs::exists(site + "/b-zwei"));
     EXPECT_NE(slurp(site + "/c-voll/index.html").find("<h1>Das ganze Heft &amp; mehr</h1>"), std::string::npos);

@@ -108,13 +108,18 @@ bool list_articles(const fs::path& issue, std::vector<Article>& out, std::string
     return !out.empty();
 }
 
-// Names of the article's files on the site: lower case letters, digits and
-// dashes, never the site's own folders, never twice.
+// Names of the article's files on the site: lower case letters, digits,
+// underscores and single dashes, never the site's own folders, never twice.
 void give_slugs(std::vector<Article>& articles) {
     std::vector<std::string> taken = {"index", "issue", "viewer"};
     for (auto& a : articles) {
         std::string stem = lower(fs::path(a.file).stem().string()), s;
-        for (char c : stem) s += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ? c : '-';
+        for (char c : stem) {
+            bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            if (keep) s += c;
+            else if (!s.empty() && s.back() != '-') s += '-';
+        }
+        while (!s.empty() && s.back() == '-') s.pop_back();
         if (s.empty()) s = "article";
         std::string slug = s;
         for (int n = 2; std::find(taken.begin(), taken.end(), slug) != taken.end(); ++n) slug = s + "-" + std::to_string(n);
