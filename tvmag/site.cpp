@@ -226,7 +226,8 @@ std::string read_link(const SiteJob& job, size_t k) {
 }
 
 // In the child: one article's pages and printouts. The answer for the
-// parent is "LINES PAGES\tTITLE" or "!WHY".
+// parent is "LINES PAGES\tTITLE" (the title when it came from the
+// printout) or "!WHY".
 std::string publish_article(const SiteJob& job, size_t k) {
     const auto& all = *job.articles;
     const Article& a = all[k];
@@ -251,7 +252,9 @@ std::string publish_article(const SiteJob& job, size_t k) {
         !host::write_printout_pdf((job.out / (a.slug + ".pdf")).string(), prn.data(), prn.size(), why, job.date) ||
         !host::write_printout_text((job.out / (a.slug + ".txt")).string(), prn.data(), prn.size(), why))
         return "!" + a.file + ": " + why;
-    return std::to_string(runs.lines) + " " + std::to_string(runs.pages) + "\t" + title;
+    // Only a title of the printout's own (one short line) goes back: the
+    // answer stays far below what a pipe holds while the parent waits.
+    return std::to_string(runs.lines) + " " + std::to_string(runs.pages) + "\t" + (a.title.empty() ? title : "");
 }
 
 // Every article, up to `jobs` at a time, each in a child process.
@@ -314,7 +317,7 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
         }
         a.lines = lines;
         a.pages = pages;
-        a.title = answer.substr(tab + 1);
+        if (a.title.empty()) a.title = answer.substr(tab + 1);
     }
     return ok;
 }
