@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/pcx_write.h"
+#include "viewer/buttons.h"
 
 namespace {
 
@@ -211,9 +212,10 @@ void draw_text_area(Canvas& c) { c.fill(0, 0, kW - 1, kTextBottom, kPage); }
 struct Rect {
     int x0, y0, x1, y1;  // inclusive
 };
-constexpr Rect kPrint{13, 420, 135, 456};
-constexpr Rect kBack{465, 402, 524, 477};
-constexpr Rect kForward{563, 402, 622, 477};
+constexpr Rect area(const ButtonArea& b) { return {b.x0, b.y0, b.x1, b.y1}; }
+constexpr Rect kPrint = area(kPrintButton);
+constexpr Rect kBack = area(kBackButton);
+constexpr Rect kForward = area(kForwardButton);
 
 // Brushed metal: a vertical sheen with streaks running along each row.
 void draw_panel(Canvas& c) {

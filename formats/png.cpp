@@ -22,8 +22,8 @@ bool write_png(const std::string& path, const sim::Picture& pic, std::string& er
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color pal[256];
-    for (int i = 0; i < 256; ++i)
-        pal[i] = {widen6(pic.dac[3 * i]), widen6(pic.dac[3 * i + 1]), widen6(pic.dac[3 * i + 2])};
+    std::array<Rgb, 256> rgb = dac_palette_rgb(pic.dac);
+    for (int i = 0; i < 256; ++i) pal[i] = {rgb[i].r, rgb[i].g, rgb[i].b};
     png_set_PLTE(png, info, pal, 256);
     png_write_info(png, info);
     for (int y = 0; y < pic.height; ++y)

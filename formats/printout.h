@@ -27,6 +27,20 @@ constexpr int kPrintLinesPerPage = 72;
 using PrintPage = std::vector<std::string>;
 std::vector<PrintPage> print_pages(const uint8_t* p, size_t n);
 
+// The printer's bytes cut into printouts as they come: each printout ends
+// with its form feed.
+class PrintoutSplitter {
+public:
+    // The printouts `bytes` finish, in order; the rest waits for its form feed.
+    std::vector<std::vector<uint8_t>> take(const std::vector<uint8_t>& bytes);
+    // The printout begun and not finished, handed out and forgotten.
+    std::vector<uint8_t> rest();
+    size_t pending() const { return job_.size(); }
+
+private:
+    std::vector<uint8_t> job_;
+};
+
 // Writes the bytes to `path` in `format`. False with a reason in `err`.
 bool write_printout_raw(const std::string& path, const uint8_t* p, size_t n, std::string& err);
 bool write_printout_text(const std::string& path, const uint8_t* p, size_t n, std::string& err);

@@ -30,7 +30,13 @@ public:
 
     // Anything else that may change what the loop sees or does: a port
     // write, a file read, an event. The next access starts afresh.
-    void disturb() { disturbed_ = true; }
+    void disturb() { disturbed_ = true, input_wait_ = false; }
+
+    // The machine passed over turns of a loop that only host input can end:
+    // it reads nothing but the keyboard and the mouse, writes nothing, and no
+    // key repeats. Holds until the next disturbance.
+    void input_wait() { input_wait_ = true; }
+    bool waits_for_input() const { return input_wait_; }
 
     // A byte the program put into memory.
     void wrote(uint16_t seg, uint16_t off, uint8_t v) {
@@ -80,6 +86,7 @@ public:
     void forget() {
         n_ = 0;
         disturbed_ = false;
+        input_wait_ = false;
         watching_ = false;
         gave_up_ = false;
         for (auto& r : run_) r = 0;
@@ -119,7 +126,7 @@ private:
     uint64_t time_[kRing]{};
     uint64_t n_ = 0;
     int run_[kMaxPeriod + 1]{};
-    bool disturbed_ = false;
+    bool disturbed_ = false, input_wait_ = false;
     uint16_t wrote_ = 0;
     bool watching_ = false, gave_up_ = false;
     int period_ = 0;

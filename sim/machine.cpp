@@ -98,16 +98,20 @@ void Machine::skip_turns(int period) {
     if (turn == 0 || idle_.time(period) - idle_.time(2 * period) != turn) return;
     uint64_t first = idle_.time(period - 1);  // the last turn's first access
     uint64_t wake = wake_time();
+    bool input_only = !keyboard.held();
     for (int k = 0; k < period; ++k) {
-        uint16_t w = idle_.access(k).where;
+        const IdleDetector::Access& a = idle_.access(k);
+        uint16_t w = a.where;
         if (w == 0x3DA) wake = std::min(wake, InputStatus::next_edge(first));
         if (w == 0x379 && printer.busy_until() > first) wake = std::min(wake, printer.busy_until());
+        input_only = input_only && !a.wrote && (w == 0x60 || w == 0x116 || w == 0x133);
     }
     if (wake == UINT64_MAX || wake <= last + turn) return;  // never: as slow as ever
     uint64_t skip = (wake - 1 - last) / turn * turn;
     clock.now += skip;
     skipped_us += skip;
     idle_.forget();
+    if (input_only) idle_.input_wait();
 }
 
 // A BIOS wait in steps of `step` until `end` or until `done`: steps in which

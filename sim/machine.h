@@ -74,7 +74,9 @@ public:
     int getch();
 
     // Advances virtual time by `us`, servicing timed devices; when time
-    // reaches the host's limit, hands control to the host.
+    // reaches the host's limit, hands control to the host. Every access
+    // ticks before it takes effect, so the host's input falls between two
+    // of the program's accesses, never inside one.
     void tick(uint64_t us);
 
     // --- the host's side ---
@@ -90,6 +92,9 @@ public:
     // sooner. Off, every access is simulated one by one.
     bool idle_skip = true;
     uint64_t skipped_us = 0;  // virtual time passed over so far
+    // The program only polls the keyboard and the mouse: until the host
+    // gives it input, running it changes nothing (sim/idle.h).
+    bool waits_for_input() const { return idle_.waits_for_input(); }
     Picture picture() const;
     std::string take_console() { std::string s; s.swap(console_); return s; }
     // The host's hand-over point: called on the program's thread when time

@@ -1,6 +1,9 @@
 // A printer on the parallel port at 378h. It latches the data register on
 // the rising edge of the strobe (bit 0 of 37Ah), then stays busy for a
-// short while; offline it stays busy until switched back on.
+// short while; offline it reads busy until switched back on. Going offline
+// holds the next byte, not the one being handed over: a strobe the program
+// gives after it saw the printer ready is taken whenever the host switched
+// the printer off in between, as a real printer finishes taking its byte.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -20,7 +23,7 @@ public:
     void write_control(uint8_t v, uint64_t now) {
         bool rising = (v & 1) && !(control_ & 1);
         control_ = v;
-        if (rising && online_ && now >= busy_until_) {
+        if (rising && now >= busy_until_) {
             out_.push_back(data_);
             busy_until_ = now + kBusyTime;
         }

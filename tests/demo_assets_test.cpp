@@ -13,17 +13,13 @@
 #include "tests/support/support.h"
 #include "vesa/modes.h"
 #include "vesa/pcx.h"
+#include "viewer/buttons.h"
 
 namespace {
 
 const std::string kDemoDir = TVIEWTM_DEMO_DIR;
 
-struct Rect {
-    int x0, y0, x1, y1;  // inclusive
-    bool holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-// Where paging.cpp and printout.cpp take a click as a button press.
-const Rect kButtons[] = {{13, 420, 135, 456}, {465, 402, 524, 477}, {563, 402, 622, 477}};
+bool holds(const ButtonArea& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
 
 // Rec. 601 luma of a palette entry, from 6-bit components.
 double luma(const uint8_t* pal6, int i) {
@@ -41,7 +37,7 @@ std::vector<uint8_t> load_background(tt::Bound& b) {
 TEST(DemoBackground, OnlyTheButtonsUseTheFlashColour) {
     tt::Bound b;
     auto px = load_background(b);
-    for (const Rect& r : kButtons) {
+    for (const ButtonArea& r : kButtons) {
         int flash = 0, area = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
         for (int y = r.y0; y <= r.y1; ++y)
             for (int x = r.x0; x <= r.x1; ++x) {
@@ -58,7 +54,7 @@ TEST(DemoBackground, OnlyTheButtonsUseTheFlashColour) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             bool in_button = std::any_of(std::begin(kButtons), std::end(kButtons),
-                                         [&](const Rect& r) { return r.holds(x, y); });
+                                         [&](const ButtonArea& r) { return holds(r, x, y); });
             if (!in_button) {
                 ASSERT_NE(px[y * 640 + x], 2) << "at " << x << "," << y;
             }

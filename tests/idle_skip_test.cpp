@@ -152,3 +152,33 @@ TEST(IdleSkip, BiosWaitWithKeyRepeats) {
 }
 
 }  // namespace
+
+namespace {
+
+// The viewer on its page, at rest: the machine says it waits for input, and
+// says no while a key is held (its repeat is new input), while a page change
+// runs, or before the picture is up.
+TEST(IdleSkip, TellsWhenTheProgramWaitsForInput) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("T.TXT", article());
+    sim::Machine m;
+    m.drive.set_folder(dir.path);
+    sim::Program prog(m, tviewtm_program, {"tviewtm", "T.TXT"});
+    auto frame = [&] { return prog.run_until(sim::InputStatus::next_retrace(m.now())); };
+    ASSERT_TRUE(frame());
+    EXPECT_FALSE(m.waits_for_input()) << "starting up";
+    while (m.now() < 3000000) ASSERT_TRUE(frame());
+    EXPECT_TRUE(m.waits_for_input()) << "at rest on the first page";
+    m.keyboard.press(0x51, true, m.now());
+    ASSERT_TRUE(frame());
+    EXPECT_FALSE(m.waits_for_input()) << "page down held";
+    m.keyboard.release(0x51, true, m.now());
+    ASSERT_TRUE(frame());
+    EXPECT_FALSE(m.waits_for_input()) << "paging";
+    while (m.now() < 6000000) ASSERT_TRUE(frame());
+    EXPECT_TRUE(m.waits_for_input()) << "at rest on the second page";
+    prog.kill();
+}
+
+}  // namespace

@@ -194,6 +194,20 @@ TEST(MachineOptions, ABadWindowScaleIsAnErrorNamingIt) {
     EXPECT_NE(out.find("TVIEWTM_SCALE='two' is not a positive whole number"), std::string::npos) << out;
 }
 
+// Without a display the one line points to what is installed with the program.
+TEST(MachineOptions, NoDisplayPointsToHeadlessAndTheManualPage) {
+    tt::TempDir d;
+    tt::write_pictures(d);
+    d.write("T.TXT", std::string("text\n"));
+    std::string out;
+    int status = tt::run_process("cd " + d.path + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " TVIEWTM_BIN
+                                 " T.TXT < /dev/null 2>&1", out);
+    if (out.find("has no window") != std::string::npos) GTEST_SKIP() << "a build without a window";
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(out.find("tviewtm: no display available; run with --headless (see man tviewtm)\n"), std::string::npos)
+        << out;
+}
+
 TEST(Script, ShotPathMayBeQuoted) {
     struct Case {
         const char* line;

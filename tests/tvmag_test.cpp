@@ -151,7 +151,11 @@ std::vector<Case> cases() {
              EXPECT_TRUE(shows(r, 0, 1, 'y', 253));  // "^3" is a code again
              EXPECT_EQ(printed(r), (std::vector<std::string>{"^3x", "y"}));
          }},
-        {"unusual colour code", "^Bx\n", {"A.TXT:1:1: note: unusual colour code \"^\" + \"B\": selects colour 12"}, 1,
+        {"unusual colour code", "^Bx\n",
+         {"A.TXT:1:1: warning: \"^B\" draws \"x\" in colour 12 (12, 36, 243) on the background picture's colour 1 "
+          "(0, 0, 255): contrast 1.05:1, invisible",
+          "A.TXT:1:1: note: unusual colour code \"^\" + \"B\": selects colour 12"},
+         1,
          [](const tt::Run& r) { EXPECT_TRUE(shows(r, 0, 0, 'x', 12)); }},
         {"tab", "a\tb\n",
          {"A.TXT:1:2: warning: tab (09h) is drawn as \"\u25CB\" and sent to the printer as a tab; `tvmag convert "
@@ -170,20 +174,65 @@ std::vector<Case> cases() {
              EXPECT_TRUE(shows(r, 3, 0, 0xBC, 255));
              EXPECT_TRUE(shows(r, 6, 0, 'e', 255));
          }},
+        {"degree sign", "40\xF8" "C\n",
+         {"A.TXT:1:3: warning: \"\u00B0C\" is a colour code, not a degree sign: it selects colour 67 and neither "
+          "character is drawn; raw mode shows them: \"^01\u00B0C^00\""},
+         1,
+         [](const tt::Run& r) {  // "°C" draws neither character
+             EXPECT_TRUE(shows(r, 1, 0, '0', 255));
+             EXPECT_TRUE(blank(r, 2, 0));
+             EXPECT_TRUE(blank(r, 3, 0));
+             EXPECT_EQ(printed(r).at(0), "40");
+         }},
+        {"invisible after ^6", "2^6 = 64\n",
+         {"A.TXT:1:2: warning: \"^6\" draws \" = 64\" in colour 0 (0, 0, 255) on the background picture's colour 1 "
+          "(0, 0, 255): contrast 1.00:1, invisible"},
+         1,
+         [](const tt::Run& r) {  // drawn in colour 0, which the DAC gives the picture's colour
+             EXPECT_TRUE(shows(r, 2, 0, '=', 0));
+             EXPECT_TRUE(std::equal(r.shots[0].dac.begin(), r.shots[0].dac.begin() + 3, r.shots[0].dac.begin() + 3));
+             EXPECT_EQ(printed(r).at(0), "2 = 64");
+         }},
+        {"hard to read after ^S", "a^Sword\n",
+         {"A.TXT:1:2: warning: \"^S\" draws \"word\" in colour 29 (28, 85, 227) on the background picture's colour "
+          "1 (0, 0, 255): contrast 1.41:1, hard to read",
+          "A.TXT:1:2: note: unusual colour code \"^\" + \"S\": selects colour 29"},
+         1,
+         [](const tt::Run& r) { EXPECT_TRUE(shows(r, 1, 0, 'w', 29)); }},
+        {"^01 and a digit", "^010 out of 10 points^5\n",
+         {"A.TXT:1:1: warning: \"^010\" is read as \"^01\" (raw mode on: the codes after it are drawn as they are) "
+          "and \"0\"; for colour 250 followed by \"10\", write \"\u00B0\u00B710\""},
+         1,
+         [](const tt::Run& r) {  // the "1" is gone and "^5" is drawn
+             EXPECT_TRUE(shows(r, 0, 0, '0', 255));
+             EXPECT_TRUE(shows(r, 18, 0, '^', 255));
+             EXPECT_EQ(printed(r).at(0), "0 out of 10 points^5");
+         }},
+        {"byte order mark", "\xEF\xBB\xBFHallo \x81\n",
+         {"A.TXT:1:1: warning: a UTF-8 byte order mark (EFh BBh BFh) starts the file: the viewer draws it as the 3 "
+          "characters \"\u2229\u2557\u2510\""},
+         1,
+         [](const tt::Run& r) {
+             EXPECT_TRUE(shows(r, 0, 0, 0xEF, 255));
+             EXPECT_TRUE(shows(r, 3, 0, 'H', 255));
+         }},
     };
 }
 
 TEST(TvmagCheck, EachFindingAsTheViewerShowsIt) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
-        tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(c.text));
+        tt::TempDir dir;
+        tt::write_pictures(dir);
+        dir.write("A.TXT", c.text);
+        // Checked against the pictures it is shown with.
+        tvmag::Pictures pics = tvmag::check_pictures(dir.path);
+        ASSERT_TRUE(pics.have_backdrop);
+        tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(c.text), &pics.backdrop);
         EXPECT_EQ(findings(rep), c.expect);
         EXPECT_EQ(rep.slots, c.lines);
         EXPECT_EQ(rep.pages, 1);
 
-        tt::TempDir dir;
-        tt::write_pictures(dir);
-        dir.write("A.TXT", c.text);
         tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
         ASSERT_EQ(run.result.end, host::SessionResult::Exited);
         ASSERT_EQ(run.shots.size(), 1u);
@@ -486,8 +535,8 @@ TEST(TvmagPages, EachPageIsTheRunnersScreenshot) {
     // "^3" gives colour 253: (63, 63 * 3 / 4 ... ) of the fixture palette, widened.
     auto pal = tt::fixture_palette6();
     char c253[8];
-    std::snprintf(c253, sizeof c253, "#%02x%02x%02x", host::widen6(pal[3 * 253]), host::widen6(pal[3 * 253 + 1]),
-                  host::widen6(pal[3 * 253 + 2]));
+    host::Rgb c = host::dac_rgb(pal.data(), 253);
+    std::snprintf(c253, sizeof c253, "#%02x%02x%02x", c.r, c.g, c.b);
     EXPECT_NE(html.find(std::string("<span style=\"color:") + c253 + "\">Zeile 3 "), std::string::npos);
 }
 
@@ -498,7 +547,14 @@ TEST(TvmagPages, A601LineArticleHas24Pages) {
     for (int i = 0; i <= 600; ++i) text += "L" + std::to_string(i) + "\n";
     dir.write("A.TXT", text);
     std::ostringstream out, err;
-    ASSERT_EQ(tvmag::pages_main({"--drive", dir.path, dir.path + "/A.TXT", "-o", dir.path + "/out"}, out, err), 0);
+    // The lost line is an error: nothing is written unless forced.
+    ASSERT_EQ(tvmag::pages_main({"--drive", dir.path, dir.path + "/A.TXT", "-o", dir.path + "/out"}, out, err), 1);
+    EXPECT_FALSE(fs::exists(dir.path + "/out"));
+    EXPECT_EQ(err.str(), dir.path + "/A.TXT:601:1: error: the viewer keeps 600 lines: from here on nothing is shown or "
+                                    "printed\ntvmag: " + dir.path + "/A.TXT: 1 error (see `tvmag check`): nothing "
+                                    "written; --force writes it all the same\n");
+    ASSERT_EQ(tvmag::pages_main({"--force", "--drive", dir.path, dir.path + "/A.TXT", "-o", dir.path + "/out"}, out,
+                                err), 0);
     EXPECT_TRUE(fs::exists(dir.path + "/out/page-24.png"));
     EXPECT_FALSE(fs::exists(dir.path + "/out/page-25.png"));
     std::string html = slurp(dir.path + "/out/index.html");
@@ -547,7 +603,8 @@ TEST(TvmagConvert, BothWaysAndACharacterWithoutCp437Form) {
     std::ostringstream err2;
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/kept.txt"}, out, err2), 1);
     EXPECT_EQ(err2.str(), dir.path + "/bad.txt:2:3: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
-                              "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form\n" + dir.path +
+                              "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form; --translit writes \"EUR\" "
+                              "for it\n" + dir.path +
                               "/bad.txt: 2 errors, " + dir.path + "/kept.txt not written\n");
     EXPECT_EQ(slurp(dir.path + "/kept.txt"), "old");
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/new.txt"}, out, err2), 1);
@@ -570,6 +627,208 @@ TEST(TvmagProgram, ExitStatusAndOutput) {
     EXPECT_NE(out.find("A.TXT: 1 line, 1 page, 0 errors, 1 warning\n"), std::string::npos) << out;
     EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " text A.TXT", out), 0);
     EXPECT_EQ(out, "ab\n");
+}
+
+}  // namespace
+
+namespace {
+
+tvmag::Backdrop fixture_backdrop(const tt::TempDir& dir) {
+    tt::write_pictures(dir);
+    return tvmag::check_pictures(dir.path).backdrop;
+}
+
+// A UTF-8 article: one error, then exactly the findings of the text
+// `convert` makes of it, at the columns the author's editor shows.
+TEST(TvmagCheck, AUtf8ArticleIsCheckedAsConverted) {
+    tt::TempDir dir;
+    tvmag::Backdrop bd = fixture_backdrop(dir);
+    const std::string utf8 = "\xEF\xBB\xBF\u201EGr\u00FC\u00DFe\u201C: 40\u00B0C\n\u00C4\t2^6x\n";
+    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(utf8), &bd);
+    const std::vector<std::string> want = {
+        "A.TXT:1:1: error: the article is UTF-8 with a byte order mark, not code page 437: the byte order mark shows "
+        "as the 3 characters \"\u2229\u2557\u2510\" (and 6 more characters like it); convert it with `tvmag convert "
+        "--to cp437 --translit A.TXT OUT`",
+        "A.TXT:1:1: error: \"\u201E\" (U+201E) has no code page 437 form; --translit writes \"\"\" for it",
+        "A.TXT:1:7: error: \"\u201C\" (U+201C) has no code page 437 form; --translit writes \"\"\" for it",
+        "A.TXT:1:12: warning: \"\u00B0C\" is a colour code, not a degree sign: it selects colour 67 and neither "
+        "character is drawn; raw mode shows them: \"^01\u00B0C^00\"",
+        "A.TXT:2:2: warning: tab (09h) is drawn as \"\u25CB\" and sent to the printer as a tab; `tvmag convert "
+        "--expand-tabs A.TXT OUT` turns tabs into blanks",
+        "A.TXT:2:4: warning: \"^6\" draws \"x\" in colour 0 (0, 0, 255) on the background picture's colour 1 (0, 0, "
+        "255): contrast 1.00:1, invisible"};
+    EXPECT_EQ(findings(rep), want);
+    EXPECT_EQ(rep.lines, 2);
+
+    // The same findings after --translit, but for the encoding's.
+    dir.write("u.txt", utf8);
+    std::ostringstream out, err;
+    ASSERT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", dir.path + "/u.txt", dir.path + "/c.txt"}, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(err.str(), dir.path + "/u.txt:1:1: note: \"\u201E\" (U+201E) is written as \"\"\"\n" + dir.path +
+                             "/u.txt:1:7: note: \"\u201C\" (U+201C) is written as \"\"\"\n");
+    auto converted = bytes_of(slurp(dir.path + "/c.txt"));
+    EXPECT_EQ(converted, bytes_of("\"Gr\x81\xE1" "e\": 40\xF8" "C\n\x8E\t2^6x\n"));
+    std::vector<std::string> after(want.begin() + 3, want.end());
+    EXPECT_EQ(findings(tvmag::check_article("A.TXT", converted, &bd)), after);
+}
+
+// Past the first page the text stands on the cleared colour 0.
+TEST(TvmagCheck, OnLaterPagesTheGroundIsColour0) {
+    tt::TempDir dir;
+    tvmag::Backdrop bd = fixture_backdrop(dir);
+    std::string text;
+    for (int i = 0; i < 25; ++i) text += "L" + std::to_string(i) + "\n";
+    text += "^7blue\n";
+    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of(text), &bd);
+    EXPECT_EQ(findings(rep), std::vector<std::string>{"A.TXT:26:1: warning: \"^7\" draws \"blue\" in colour 1 (0, 0, "
+                                                      "255) on the cleared page's colour 0 (0, 0, 255): contrast "
+                                                      "1.00:1, invisible"});
+    dir.write("A.TXT", text);
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, "wait 2000\nmouse 600 450\nwait 50\n" + page_down(1) + "shot a.png\n");
+    ASSERT_EQ(run.shots.size(), 1u);
+    std::vector<uint8_t> cleared(W * 480, 0);
+    EXPECT_TRUE(tt::cell_shows(run.shots[0], 0, 0, 'b', 1, cleared));
+    EXPECT_TRUE(std::equal(run.shots[0].dac.begin(), run.shots[0].dac.begin() + 3, run.shots[0].dac.begin() + 3));
+}
+
+TEST(TvmagCheck, TheSummaryCountsLinesAndSlotsApart) {
+    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of("a\n" + std::string(100, 'b') + "\n"));
+    EXPECT_EQ(tvmag::summary("A.TXT", rep), "A.TXT: 2 lines, 3 table slots, 1 page, 0 errors, 2 warnings");
+    rep = tvmag::check_article("A.TXT", bytes_of("a\nb\n"));
+    EXPECT_EQ(tvmag::summary("A.TXT", rep), "A.TXT: 2 lines, 1 page, 0 errors, 0 warnings");
+}
+
+TEST(TvmagConvert, NotUtf8IsOneError) {
+    tt::TempDir dir;
+    dir.write("in.txt", "Gr\x81\xE1" "e\nGr\x81\xE1" "e\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/in.txt", dir.path + "/out.txt"}, out, err), 1);
+    EXPECT_EQ(err.str(), dir.path + "/in.txt:1:3: error: the file is not UTF-8 (byte 81h here is no UTF-8 "
+                                    "character): it may be code page 437 already, which `tvmag check` reads as it "
+                                    "is\n" + dir.path + "/in.txt: 1 error, " + dir.path + "/out.txt not written\n");
+    EXPECT_FALSE(fs::exists(dir.path + "/out.txt"));
+}
+
+TEST(TvmagConvert, TranslitAndColumnsInCharacters) {
+    tt::TempDir dir;
+    dir.write("in.txt", "\u00E4\u00F6\u00FC \u2014 \u00E9\u00E8 \u2026 \u20AC5 \u0141\u00F3d\u017A \u2603\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", dir.path + "/in.txt", dir.path + "/o.txt"}, out, err),
+              1);
+    EXPECT_EQ(err.str(), dir.path + "/in.txt:1:5: note: \"\u2014\" (U+2014) is written as \"-\"\n" + dir.path +
+                             "/in.txt:1:10: note: \"\u2026\" (U+2026) is written as \"...\"\n" + dir.path +
+                             "/in.txt:1:12: note: \"\u20AC\" (U+20AC) is written as \"EUR\"\n" + dir.path +
+                             "/in.txt:1:15: note: \"\u0141\" (U+0141) is written as \"L\"\n" + dir.path +
+                             "/in.txt:1:18: note: \"\u017A\" (U+017A) is written as \"z\"\n" + dir.path +
+                             "/in.txt:1:20: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
+                             "/in.txt: 1 error, " + dir.path + "/o.txt not written\n");
+    dir.write("in.txt", "\u00E4\u00F6\u00FC \u2014 \u00E9\u00E8 \u2026 \u20AC5 \u0141\u00F3d\u017A\n");
+    ASSERT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", dir.path + "/in.txt", dir.path + "/o.txt"}, out, err),
+              0);
+    EXPECT_EQ(slurp(dir.path + "/o.txt"), "\x84\x94\x81 - \x82\x8A ... EUR5 L\xA2" "dz\n");
+    ASSERT_EQ(tvmag::convert_main({"--to", "utf-8", dir.path + "/o.txt", dir.path + "/back.txt"}, out, err), 0);
+    EXPECT_EQ(slurp(dir.path + "/back.txt"), "\u00E4\u00F6\u00FC - \u00E9\u00E8 ... EUR5 L\u00F3dz\n");
+    EXPECT_EQ(tvmag::convert_main({"--to", "utf-8", "--translit", dir.path + "/o.txt", dir.path + "/x"}, out, err), 2);
+}
+
+// Tabs become blanks up to the screen's tab stops; codes take no column.
+TEST(TvmagConvert, ExpandTabsAsTheScreenCounts) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("in.txt", "Card\tChip\tRAM\n^3ab\tc\n^01^3\tx^00\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(tvmag::convert_main({"--expand-tabs", dir.path + "/in.txt", dir.path + "/A.TXT"}, out, err), 0);
+    EXPECT_EQ(slurp(dir.path + "/A.TXT"), "Card    Chip    RAM\n^3ab      c\n^01^3      x^00\n");
+    EXPECT_EQ(err.str(), dir.path + "/in.txt: 4 tabs turned into blanks\n");
+    ASSERT_EQ(tvmag::convert_main({"--expand-tabs=4", dir.path + "/in.txt", dir.path + "/B.TXT"}, out, err), 0);
+    EXPECT_EQ(slurp(dir.path + "/B.TXT"), "Card    Chip    RAM\n^3ab  c\n^01^3  x^00\n");
+    EXPECT_EQ(tvmag::convert_main({"--expand-tabs=0", dir.path + "/in.txt", dir.path + "/C.TXT"}, out, err), 2);
+    EXPECT_TRUE(tvmag::check_article("A.TXT", bytes_of(slurp(dir.path + "/A.TXT"))).findings.empty());
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+    EXPECT_TRUE(shows(run, 8, 0, 'C', 255));
+    EXPECT_TRUE(shows(run, 16, 0, 'R', 255));
+    EXPECT_TRUE(shows(run, 8, 1, 'c', 253));
+    EXPECT_TRUE(shows(run, 8, 2, 'x', 255));
+}
+
+TEST(TvmagPages, RefusesErrorsAndRemovesStalePages) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("A.TXT", "one page\n");
+    dir.write("U.TXT", "Gr\u00FC\u00DFe\n");
+    const std::string outdir = dir.path + "/out";
+    fs::create_directories(outdir);
+    for (const char* f : {"page-01.png", "page-02.png", "page-13.png", "page-2.png", "notes.txt"}) dir.write(std::string("out/") + f, "old");
+    std::ostringstream out, err;
+    ASSERT_EQ(tvmag::pages_main({"--drive", dir.path, dir.path + "/A.TXT", "-o", outdir}, out, err), 0) << err.str();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(outdir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"index.html", "notes.txt", "page-01.png", "page-2.png"}));
+    EXPECT_NE(slurp(outdir + "/page-01.png"), "old");
+
+    // A UTF-8 article: refused (exit 1) unless forced, in pages and text.
+    err.str("");
+    EXPECT_EQ(tvmag::pages_main({"--drive", dir.path, dir.path + "/U.TXT", "-o", dir.path + "/u"}, out, err), 1);
+    EXPECT_FALSE(fs::exists(dir.path + "/u"));
+    EXPECT_NE(err.str().find("U.TXT:1:3: error: the article is UTF-8"), std::string::npos) << err.str();
+    EXPECT_EQ(tvmag::pages_main({"--force", "--drive", dir.path, dir.path + "/U.TXT", "-o", dir.path + "/u"}, out, err),
+              0);
+    std::ostringstream text, err2;
+    EXPECT_EQ(tvmag::text_main({dir.path + "/U.TXT"}, text, err2), 1);
+    EXPECT_EQ(text.str(), "");
+    EXPECT_NE(err2.str().find("1 error (see `tvmag check`): nothing written; --force"), std::string::npos);
+    EXPECT_EQ(tvmag::text_main({"--force", dir.path + "/U.TXT"}, text, err2), 0);
+    EXPECT_EQ(text.str(), "Gr\u251C\u255D\u251C\u0192e\n");
+
+    // A missing picture is named, with its folder, and --force cannot help.
+    fs::remove(dir.path + "/plomvex3.vxg");
+    err.str("");
+    EXPECT_EQ(tvmag::pages_main({"--force", "--drive", dir.path, dir.path + "/A.TXT", "-o", outdir}, out, err), 1);
+    EXPECT_EQ(err.str(), dir.path + "/plomvex3.vxg: error: the pointer picture is not there (looked for in " +
+                             dir.path + ", the viewer's current directory; --drive DIR names another): the viewer "
+                             "stops with \"PCX-Datei kann nicht geladen werden!\"\ntvmag: " + dir.path +
+                             "/A.TXT: the viewer cannot start without its pictures: nothing written\n");
+}
+
+TEST(TvmagColours, TheChartOfTheIssuesPalette) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    std::string out;
+    ASSERT_EQ(tt::run_process(TVMAG_BIN " colours --drive " + dir.path, out), 0);
+    // The fixture palette: entry i is (i/4, (i*3)/4 % 64, 63 - i/4), widened.
+    EXPECT_NE(out.find("\n^3       253  (255, 247, 0)     7.59:1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n^6       0    (0, 0, 255)       1.00:1\n"), std::string::npos);
+    EXPECT_NE(out.find("\n\u00B0C   ^y  67   (65, 203, 190)    4.30:1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);  // no swatches into a pipe
+    ASSERT_EQ(tt::run_process(TVMAG_BIN " colours --drive " + dir.path + " --png " + dir.path + "/c.png", out), 0);
+    EXPECT_EQ(slurp(dir.path + "/c.png").substr(1, 3), "PNG");
+    fs::remove(dir.path + "/plomvex4.vxg");
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " colours --drive " + dir.path + " 2>&1", out), 1);
+    EXPECT_NE(out.find(dir.path + "/plomvex4.vxg: error: the background picture is not there"), std::string::npos);
+}
+
+// One usage text per command, on stdout with status 0 when asked for.
+TEST(TvmagProgram, HelpAndVersion) {
+    std::string out, again;
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " --version", out), 0);
+    EXPECT_EQ(out.rfind("tvmag ", 0), 0u);
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " --help", out), 0);
+    for (const char* cmd : {"check", "pages", "text", "convert", "colours", "help"}) {
+        SCOPED_TRACE(cmd);
+        const tvmag::Command* c = tvmag::find_command(cmd);
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(out.find(std::string(c->usage).substr(7, std::string(c->usage).find('\n') - 7)), std::string::npos);
+        EXPECT_EQ(tt::run_process(std::string(TVMAG_BIN " help ") + cmd, again), 0);
+        EXPECT_EQ(again, c->usage);
+        EXPECT_EQ(tt::run_process(std::string(TVMAG_BIN " ") + cmd + " --help", again), 0);
+        EXPECT_EQ(again, c->usage);
+    }
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " help bogus 2>/dev/null", out), 2);
+    EXPECT_EQ(tt::run_process(TVMAG_BIN " check 2>&1", out), 2);
+    EXPECT_EQ(out, tvmag::find_command("check")->usage);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-
       libcairo2-dev libfontconfig-dev fonts-dejavu-core dpkg-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth openbox x11-utils
-        poppler-utils man-db
+        poppler-utils man-db lintian
         emscripten chromium)  # the web page: built with emscripten, tested in chromium
   # Node.js and npm: the machine's own when there (its nodejs may bring npm).
   command -v node > /dev/null || pkgs+=(nodejs)

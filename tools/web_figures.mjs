@@ -3,12 +3,13 @@
 // "tviewtm-first-fade-frame", against navigation start), over several fresh
 // browser contexts; and the CPU time of the page over 10 s of idle reading,
 // from the browser's own metrics (Performance.getMetrics: TaskDuration, the
-// main thread's busy time, and ProcessTime, the whole renderer's).
+// main thread's busy time, and ProcessTime, the whole renderer's); and the
+// picture's size in three viewports.
 //   node tools/web_figures.mjs URL [RUNS] [IDLE_SECONDS]
 import puppeteer from 'puppeteer-core';
 
 const [url, runsArg, secondsArg] = process.argv.slice(2);
-const runs = Number(runsArg || 7), seconds = Number(secondsArg || 10);
+const runs = Number(runsArg || 9), seconds = Number(secondsArg || 10);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -55,6 +56,15 @@ try {
   const pct = (k) => (100 * (b[k] - a[k]) / wall).toFixed(2);
   console.log(`idle reading, ${wall.toFixed(1)} s: main thread (TaskDuration) ${pct('TaskDuration')} % of a core, ` +
               `script ${pct('ScriptDuration')} %, whole renderer (ProcessTime) ${pct('ProcessTime')} %`);
+  for (const [w, h, dpr, touch] of [[1920, 937, 1, false], [1366, 768, 1, false], [390, 844, 3, true]]) {
+    await page.setViewport({ width: w, height: h, deviceScaleFactor: dpr, isMobile: touch, hasTouch: touch });
+    await page.goto(url, { waitUntil: 'load' });
+    await sleep(500);
+    const b = await page.evaluate(() => { const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+      return { w: r.width, h: r.height, cw: c.width, ch: c.height }; });
+    console.log(`picture in a ${w} x ${h} viewport (${dpr} device pixels per pixel): ${b.w} x ${b.h}, ` +
+                `${(100 * b.h / h).toFixed(0)} % of its height, ${(100 * b.w / w).toFixed(0)} % of its width; canvas ${b.cw} x ${b.ch}`);
+  }
 } finally {
   await browser.close();
 }

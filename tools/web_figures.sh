@@ -28,4 +28,4 @@ trap '[ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null; rm -f "$log"' EXI
 serve_site "$site" "$log"
 [ -n "$port" ] || { echo "web_figures: the web server did not start"; exit 1; }
 cd "$root"
-node tools/web_figures.mjs "http://127.0.0.1:$port/" "${1:-7}" "${2:-10}"
+node tools/web_figures.mjs "http://127.0.0.1:$port/" "${1:-9}" "${2:-10}"

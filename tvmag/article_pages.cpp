@@ -6,6 +6,7 @@
 
 #include "formats/cp437.h"
 #include "formats/png.h"
+#include "formats/rgb.h"
 #include "formats/write_file.h"
 #include "sim/font_rom.h"
 #include "tvmag/tvmag.h"
@@ -17,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string css(const sim::Picture& p, uint8_t i) {
+    const host::Rgb c = host::dac_rgb(p.dac.data(), i);
     char s[8];
-    std::snprintf(s, sizeof s, "#%02x%02x%02x", host::widen6(p.dac[3 * i]), host::widen6(p.dac[3 * i + 1]),
-                  host::widen6(p.dac[3 * i + 2]));
+    std::snprintf(s, sizeof s, "#%02x%02x%02x", c.r, c.g, c.b);
     return s;
 }
 

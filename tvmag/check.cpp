@@ -284,7 +284,12 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
         if (bytes[i] == '\n') { ++p.line; p.col = 1; } else { ++p.col; }
         i += static_cast<size_t>(n);
     }
-    std::string as_cp437, convert = "; convert it with `tvmag convert --to cp437 " + file + " OUT`";
+    bool stand_ins = std::any_of(conv.findings.begin(), conv.findings.end(), [](const Finding& f) {
+        return f.message.find("--translit") != std::string::npos;
+    });
+    std::string as_cp437,
+        convert = "; convert it with `tvmag convert --to cp437 " + std::string(stand_ins ? "--translit " : "") + file +
+                  " OUT`";
     if (conv.bom) {
         for (int k = 0; k < 3; ++k) as_cp437 += shown(bytes[static_cast<size_t>(k)]);
         std::string more = sequences > 0 ? " (and " + plural(sequences, "more character", "more characters") +
@@ -343,7 +348,7 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
     }
     rep.slots = TextCheck(file, text, pos, backdrop, out).run();
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
-        return a.line != b.line ? a.line < b.line : a.col < b.col;
+        return a.line != b.line ? a.line < b.line : a.col != b.col ? a.col < b.col : a.kind < b.kind;
     });
     rep.lines = file_lines(bytes);
     rep.pages = rep.slots == 0 ? 1 : (rep.slots + kRows - 1) / kRows;
@@ -381,6 +386,7 @@ int check_main(const Args& args, std::ostream& out, std::ostream& err) {
     }
 
     Pictures pics = check_pictures(drive_dir);
+    for (const auto& n : pics.notes) err << "tvmag: " << n << "\n";
     for (const auto& f : pics.findings) out << format(f) << "\n";
     if (!pics.findings.empty())
         out << "pictures in " << drive_dir << ": " << plural(pics.errors, "error", "errors") << ", "

@@ -1,5 +1,6 @@
 // tvmag pages: every page of an article as the viewer shows it, and an
 // index.html with each page's picture beside its text (as `site` makes it).
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -12,23 +13,61 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string page_file(int n) {
+    char s[32];
+    std::snprintf(s, sizeof s, "page-%02d.png", n);
+    return s;
+}
+
 }  // namespace
+
+bool errors_allow(const std::vector<Finding>& found, const std::string& article, bool force, std::ostream& err) {
+    int errors = 0;
+    for (const auto& f : found)
+        if (f.kind == Finding::Error) {
+            err << format(f) << "\n";
+            ++errors;
+        }
+    if (errors > 0 && !force)
+        err << "tvmag: " << article << ": " << plural(errors, "error", "errors")
+            << " (see `tvmag check`): nothing written; --force writes it all the same\n";
+    return errors == 0 || force;
+}
 
 int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
     std::string drive_dir = ".", article, outdir, lang;
+    bool force = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--drive" && i + 1 < args.size()) drive_dir = args[++i];
         else if (args[i] == "-o" && i + 1 < args.size()) outdir = args[++i];
+        else if (args[i] == "--force") force = true;
         else if (args[i] == "--lang" && i + 1 < args.size()) lang = args[++i];
         else if (args[i].rfind("-", 0) == 0 || !article.empty()) return bad_usage("pages", err);
         else article = args[i];
     }
     if (article.empty() || outdir.empty() || (!lang.empty() && !valid_lang(lang))) return bad_usage("pages", err);
+    return write_pages(drive_dir, article, outdir, force, out, err, lang);
+}
+
+int write_pages(const std::string& drive_dir, const std::string& article, const std::string& outdir, bool force,
+                std::ostream& out, std::ostream& err, const std::string& lang) {
     std::error_code ec;
-    if (!fs::is_regular_file(article, ec) || !std::ifstream(article)) {
+    std::vector<uint8_t> bytes;
+    if (!fs::is_regular_file(article, ec) || !read_file(article, bytes)) {
         err << "tvmag: cannot read " << article << "\n";
         return 2;
     }
+    Pictures pics = check_pictures(drive_dir);  // its drive notes come again from the viewer's runs
+    std::vector<Finding> found = pics.findings;
+    ArticleReport rep = check_article(article, bytes, pics.have_backdrop ? &pics.backdrop : nullptr);
+    found.insert(found.end(), rep.findings.begin(), rep.findings.end());
+    if (pics.missing) {
+        for (const auto& f : pics.findings)
+            if (f.kind == Finding::Error) err << format(f) << "\n";
+        err << "tvmag: " << article << ": the viewer cannot start without its pictures: nothing written\n";
+        return 1;
+    }
+    if (!errors_allow(found, article, force, err)) return 1;
     // The viewer opens the article by its full name, the pictures on the drive.
     const std::string name = fs::absolute(article, ec).string();
     DriveSetup drive = [&](sim::Machine& m) {
@@ -47,6 +86,13 @@ int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
     if (!write_article_pages(outdir, runs, article_title(runs, fs::path(article).filename().string()), lang, {}, why)) {
         err << "tvmag: " << why << "\n";
         return 1;
+    }
+    // Page files of an earlier run that this one did not write.
+    for (const auto& e : fs::directory_iterator(outdir, ec)) {
+        std::string old = e.path().filename().string();
+        int n = 0;
+        if (std::sscanf(old.c_str(), "page-%d.png", &n) == 1 && old == page_file(n) && n > pages)
+            fs::remove(e.path(), ec);
     }
     out << article << ": " << pages << (pages == 1 ? " page" : " pages") << " in " << outdir << "\n";
     return 0;

@@ -10,6 +10,7 @@
 #include "formats/png.h"
 #include "sim/drive.h"
 #include "tvmag/tvmag.h"
+#include "viewer/buttons.h"
 
 namespace tvmag {
 
@@ -102,10 +103,7 @@ std::vector<Finding> check_picture(const std::string& file, const std::vector<ui
         error("the file ends after " + std::to_string(d.px.size()) + " of its " + std::to_string(w * h) +
               " pixels: the rest is drawn in colour 255");
     if (!pointer && w == 640 && h == 480 && !d.ended) {
-        struct Button { const char* name; int x0, x1, y0, y1; };
-        const Button buttons[3] = {{"print", 13, 135, 420, 456}, {"page back", 465, 524, 402, 477},
-                                   {"page forward", 563, 622, 402, 477}};
-        for (const auto& bt : buttons) {
+        for (const ButtonArea& bt : kButtons) {
             bool any = false;
             for (int y = bt.y0; y <= bt.y1 && !any; ++y)
                 for (int x = bt.x0; x <= bt.x1 && !any; ++x) any = d.px[static_cast<size_t>(y) * 640 + x] == 2;
@@ -124,6 +122,7 @@ Pictures check_pictures(const std::string& drive_dir) {
     r.folder = drive_dir;
     sim::Drive drive;
     drive.set_folder(drive_dir);
+    drive.on_note = [&](const std::string& s) { r.notes.push_back(s); };
     const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};
     for (const auto& pic : pictures) {
         const char* role = pic.pointer ? "pointer" : "background";

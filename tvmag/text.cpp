@@ -21,10 +21,11 @@ std::vector<uint8_t> plain_picture(int w, int h) {
 }  // namespace
 
 int text_main(const Args& args, std::ostream& out, std::ostream& err) {
-    bool box = false;
+    bool box = false, force = false;
     std::string article;
     for (const auto& a : args) {
         if (a == "--box") box = true;
+        else if (a == "--force") force = true;
         else if (a.rfind("-", 0) == 0 || !article.empty()) return bad_usage("text", err);
         else article = a;
     }
@@ -36,6 +37,7 @@ int text_main(const Args& args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!errors_allow(check_article(article, bytes).findings, article, force, err)) return 1;
     ViewerRun r = print_run(
         [&](sim::Machine& m) {
             m.drive.use_memory();

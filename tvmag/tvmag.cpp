@@ -22,23 +22,31 @@ const Command kCommands[] = {
      "unreadable article.\n",
      check_main},
     {"pages",
-     "usage: tvmag pages [--drive DIR] [--lang CODE] ARTICLE -o OUTDIR\n"
+     "usage: tvmag pages [--drive DIR] [--force] [--lang CODE] ARTICLE -o OUTDIR\n"
      "Every page of the article as the viewer shows it: page-01.png, ... and\n"
      "index.html with each page's picture beside its text.\n"
      "  --drive DIR   where plomvex3.vxg and plomvex4.vxg are (default: .)\n"
+     "  --force       go on although the article or a picture has errors\n"
      "  --lang CODE   the language of the article's text (like de)\n"
-     "  -o OUTDIR     the folder to write\n",
+     "  -o OUTDIR     the folder to write; page files of an earlier run that\n"
+     "                this one does not write are removed\n",
      pages_main},
     {"text",
-     "usage: tvmag text [--box] ARTICLE\n"
+     "usage: tvmag text [--box] [--force] ARTICLE\n"
      "The article as its printout prints it, as UTF-8 text.\n"
-     "  --box         with the printout's comment box and its blank line\n",
+     "  --box         with the printout's comment box and its blank line\n"
+     "  --force       go on although the article has errors\n",
      text_main},
     {"convert",
-     "usage: tvmag convert --to cp437|utf-8 IN OUT\n"
+     "usage: tvmag convert [--to cp437|utf-8] [--translit] [--expand-tabs[=N]] IN OUT\n"
      "Converts an article between code page 437 and UTF-8; OUT is written whole\n"
      "or not at all.\n"
-     "  --to cp437|utf-8   the encoding of OUT\n",
+     "  --to cp437|utf-8   the encoding of OUT (without it, IN is code page 437\n"
+     "                     and stays so)\n"
+     "  --translit         characters without a code page 437 form become their\n"
+     "                     usual ASCII stand-ins, each named in a note\n"
+     "  --expand-tabs[=N]  tabs become blanks up to the next multiple of N\n"
+     "                     columns as the screen counts them (default 8)\n",
      convert_main},
     {"site",
      "usage: tvmag site ISSUE_DIR -o SITE_DIR [--title TEXT] [--lang CODE] [-j N] [--web DIR]\n"
@@ -53,6 +61,13 @@ const Command kCommands[] = {
      "  --web DIR     the viewer's web page (default: the installed one, or the build's)\n"
      "Exit status: 0 published, 1 an article has errors or a run failed, 2 bad usage.\n",
      site_main},
+    {"colours",
+     "usage: tvmag colours [--drive DIR] [--png FILE]\n"
+     "Every markup code with the colour it selects in the issue's background\n"
+     "picture: colour swatches on a terminal, palette entries and RGB otherwise.\n"
+     "  --drive DIR   where plomvex4.vxg is (default: .)\n"
+     "  --png FILE    draw the chart as a picture instead\n",
+     colours_main},
     {"help",
      "usage: tvmag help [COMMAND]\n"
      "The usage and options of a command, or the list of commands.\n",
@@ -109,7 +124,9 @@ int tvmag_main(int argc, char** argv) {
             std::cout << overview();
             return 0;
         }
-        const Command* about = args.size() == 1 ? find_command(args[0]) : nullptr;
+        const Command* about = args.size() != 1                          ? nullptr
+                               : args[0] == "--help" || args[0] == "-h" ? c
+                                                                        : find_command(args[0]);
         if (!about) {
             std::cerr << "tvmag: no command '" << args[0] << "'\n" << overview();
             return 2;

@@ -88,6 +88,7 @@ struct Pictures {
     std::string folder;
     std::vector<Finding> findings;
     int errors = 0, warnings = 0;
+    std::vector<std::string> notes;  // the drive's, on names it had to choose between
     bool missing = false;           // a picture is not there: the viewer cannot start
     bool have_backdrop = false;
     Backdrop backdrop;
@@ -95,10 +96,15 @@ struct Pictures {
 Pictures check_pictures(const std::string& drive_dir);
 
 // `pages`: every page of `article` as the viewer shows it, written to
-// `outdir` as page-NN.png and index.html. Refuses an article or pictures
-// with errors unless `force`. The result is an exit status.
+// `outdir` as page-NN.png and index.html (`lang`: its language, if known).
+// Refuses an article or pictures with errors unless `force`. The result is
+// an exit status.
 int write_pages(const std::string& drive_dir, const std::string& article, const std::string& outdir, bool force,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, const std::string& lang = {});
+
+// The errors `check` finds, told on `err`; true when there are none or the
+// command is forced (`pages`, `text`).
+bool errors_allow(const std::vector<Finding>& found, const std::string& article, bool force, std::ostream& err);
 
 bool read_file(const std::string& path, std::vector<uint8_t>& out);
 std::string plural(int n, const char* one, const char* many);

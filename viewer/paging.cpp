@@ -4,13 +4,14 @@
 #include "vesa/banked.h"
 #include "vesa/palette.h"
 #include "vesa/sprite.h"
+#include "viewer/buttons.h"
 #include "viewer/viewer.h"
 
 namespace {
 
-bool in_button(uint16_t xlo, uint16_t xhi, uint16_t ylo, uint16_t yhi) {
-    return mousetastleft != 0 && xlo < mousexpos && mousexpos < xhi && ylo < mouseypos &&
-           mouseypos < yhi;
+bool in_button(const ButtonArea& b) {
+    return mousetastleft != 0 && b.x0 <= mousexpos && mousexpos <= b.x1 && b.y0 <= mouseypos &&
+           mouseypos <= b.y1;
 }
 
 void redraw(uint16_t k) {
@@ -35,11 +36,11 @@ void resave_under_pointer(void) {
 }  // namespace
 
 bool pageforwardtest(uint8_t key) {
-    return key == 0x50 || key == 0x51 || in_button(562, 623, 401, 478);
+    return key == 0x50 || key == 0x51 || in_button(kForwardButton);
 }
 
 bool pagebacktest(uint8_t key) {
-    return key == 0x48 || key == 0x49 || in_button(464, 525, 401, 478);
+    return key == 0x48 || key == 0x49 || in_button(kBackButton);
 }
 
 void pagecommand(bool forward) {

@@ -5,6 +5,7 @@
 #include "devices/printer.h"
 #include "vesa/palette.h"
 #include "vesa/sprite.h"
+#include "viewer/buttons.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -36,8 +37,8 @@ void newline(void) {
 
 bool printtest(uint8_t key) {
     return key == 0x19 || key == 0x20 ||
-           (mousetastleft != 0 && 12 < mousexpos && mousexpos < 136 && 419 < mouseypos &&
-            mouseypos < 457);
+           (mousetastleft != 0 && kPrintButton.x0 <= mousexpos && mousexpos <= kPrintButton.x1 &&
+            kPrintButton.y0 <= mouseypos && mouseypos <= kPrintButton.y1);
 }
 
 void prnwumastr(const uint8_t* line) {

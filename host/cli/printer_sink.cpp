@@ -60,10 +60,7 @@ void PrinterSink::take(std::vector<uint8_t> bytes, SessionResult& r) {
         }
     }
     if (!per_printout_) return;
-    for (uint8_t b : bytes) {
-        job_.push_back(b);
-        if (b == 0x0C) write_job();
-    }
+    for (const auto& job : printouts_.take(bytes)) write_job(job);
 }
 
 void PrinterSink::take_raw(const std::vector<uint8_t>& bytes) {
@@ -108,7 +105,7 @@ void PrinterSink::rewrite_capture() {
     if (fallback_ == capture_) fallback_.clear();
 }
 
-void PrinterSink::write_job() {
+void PrinterSink::write_job(const std::vector<uint8_t>& job) {
     std::string name;
     for (int i = 1;; ++i) {
         char buf[32];
@@ -116,9 +113,8 @@ void PrinterSink::write_job() {
         std::error_code ec;
         if (!fs::exists(buf, ec) && !fs::is_symlink(buf, ec)) { name = buf; break; }
     }
-    if (save(name, PrintFormat::Pdf, job_, "the printout was") == name)
+    if (save(name, PrintFormat::Pdf, job, "the printout was") == name)
         std::fprintf(stderr, "%s: printout written to %s\n", program_.c_str(), name.c_str());
-    job_.clear();
 }
 
 std::string PrinterSink::save(const std::string& path, PrintFormat format, const std::vector<uint8_t>& bytes,
@@ -146,7 +142,7 @@ std::string PrinterSink::save(const std::string& path, PrintFormat format, const
 
 void PrinterSink::finish() {
     if (!capture_.empty() && format_ != PrintFormat::Raw && dirty_) rewrite_capture();
-    if (!job_.empty()) write_job();
+    if (printouts_.pending()) write_job(printouts_.rest());
 }
 
 }  // namespace host

@@ -25,12 +25,12 @@ public:
     // The session ended: the last printout is written even without its form feed.
     void finish();
     // The PC was switched off in the middle of a printout: no file for it.
-    bool discard() { bool had = !job_.empty(); job_.clear(); return had; }
+    bool discard() { return !printouts_.rest().empty(); }
 
 private:
     void take_raw(const std::vector<uint8_t>& bytes);
     void rewrite_capture();
-    void write_job();
+    void write_job(const std::vector<uint8_t>& job);
     // Writes `bytes` to `path`, or else to a new file in the temporary folder.
     // Returns the file written ("" when none could be).
     std::string save(const std::string& path, PrintFormat format, const std::vector<uint8_t>& bytes,
@@ -46,7 +46,7 @@ private:
     bool given_up_ = false;       // neither FILE nor a temporary copy could be written
     std::vector<uint8_t> all_;    // every byte, for a capture that must be written again
     bool dirty_ = false;          // bytes since the capture file was last written
-    std::vector<uint8_t> job_;    // the printout in progress
+    PrintoutSplitter printouts_;  // one file each
 };
 
 // A new file in the system's temporary folder named after `wanted`:

@@ -34,6 +34,7 @@ public:
     void push(const Input& in) { q_.push_back(in); }
     void new_turn() { changed_.reset(); }
     void clear() { q_.clear(); changed_.reset(); }
+    bool empty() const { return q_.empty(); }
     void deliver(sim::Machine& m) {
         while (!q_.empty()) {
             const Input& in = q_.front();

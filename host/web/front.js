@@ -1,34 +1,58 @@
 // The page's front onto the emulated PC (host/web/web_main.cpp in WebAssembly):
 // fetches or takes the article and the two pictures, starts the viewer,
-// feeds it keys by position, the mouse and taps, and shows each emulated
-// retrace on the canvas from requestAnimationFrame.
+// feeds it keys by position, the mouse, taps, swipes and the wheel, shows
+// each emulated retrace on the canvas from requestAnimationFrame, and keeps
+// the screen's text, the printouts and the page's panels.
 'use strict';
 (() => {
   const PICTURES = ['plomvex3.vxg', 'plomvex4.vxg'];
   const MAX_FILE = 4 << 20;  // far more than the viewer can read of an article or a picture
+  const MAX_LINES = 600, LINE_BYTES = 91;  // the viewer's text buffer
   const RUNNING = 1, PICTURE = 2, CONSOLE = 4, PRINTOUT = 8, IDLE = 32;
   const HEARTBEAT = 250;  // ms between frames while the program only polls
+  const W = 640, H = 480;  // the program's picture
 
   const $ = (id) => document.getElementById(id);
-  const canvas = $('screen'), stage = $('stage'), consoleEl = $('console'), message = $('message');
+  const canvas = $('screen'), stage = $('stage'), consoleEl = $('console'), message = $('message'), textEl = $('text');
   const ctx = canvas.getContext('2d', { alpha: false });
+  const picture = document.createElement('canvas');  // the program's picture at 1x
+  picture.width = W, picture.height = H;
+  const pctx = picture.getContext('2d', { alpha: false });
   const setState = (s) => { document.body.dataset.state = s; };
   const say = (text) => { message.textContent = text; };
+  const params = new URLSearchParams(location.search);
 
   let pc = null;       // the WebAssembly module
   let files = null;    // {article: {name, bytes}, pictures: {name: bytes}}
   let raf = 0;
   let idle = 0;        // the timer of the next frame while the program only polls
   let running = false;
-  let printoutNumber = 0;
   let fadeSeen = false;
+  let shown = false;   // the canvas holds a picture of the program
+  let textDirty = false;
+
+  // ?lang=de: the article's language, for the screen's text; else none is claimed.
+  const lang = params.get('lang') || '';
+  textEl.lang = /^[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*$/.test(lang) ? lang : '';
+  // ?back=URL: the issue's contents, a relative address on this site only.
+  const back = (() => {
+    const b = params.get('back');
+    if (!b || /^([a-z][a-z0-9+.-]*:|[\\/]{2})/i.test(b) || /[\\]/.test(b)) return null;
+    try {
+      const u = new URL(b, location.href);
+      return u.origin === location.origin ? u.href : null;
+    } catch (err) {
+      return null;
+    }
+  })();
+  if (back) { $('back').href = back; $('back').hidden = false; }
 
   // --- keys: by their place (KeyboardEvent.code); the PC's key table is in WebAssembly ---
   function withCode(code, f) { const p = cString(code); try { return f(p); } finally { pc._free(p); } }
   const isKey = (code) => !!pc && withCode(code, (p) => pc._tv_is_key(p)) === 1;
   const sendKey = (code, down) => withCode(code, (p) => pc._tv_key(p, down));
   // Keys the browser keeps for itself even while the viewer runs.
-  const BROWSER_KEYS = new Set(['F5', 'F11', 'F12']);
+  const BROWSER_KEYS = new Set(['F5', 'F11', 'F12', 'Tab']);
 
   const held = new Set();
   const buttons = [false, false, false];
@@ -41,16 +65,25 @@
     wake();
   }
 
+  // A key pressed and released, as a wheel notch or a swipe types it.
+  function typeKey(code) {
+    if (!pc || !running || held.has(code)) return;
+    sendKey(code, 1);
+    sendKey(code, 0);  // the release waits until the program has seen the press
+    wake();
+  }
+
+  const helpOpen = () => !$('helppanel').hidden;
   window.addEventListener('keydown', (e) => {
-    if (e.target && e.target.tagName === 'INPUT') return;
     if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       toggleFullscreen();
       return;
     }
-    if (!isKey(e.code)) return;
+    if (e.code === 'Escape' && helpOpen()) { e.preventDefault(); showHelp(false); return; }
+    if (e.target !== canvas || helpOpen() || !isKey(e.code)) return;
     if (!e.ctrlKey && !e.metaKey && !BROWSER_KEYS.has(e.code)) e.preventDefault();
-    if (e.repeat || held.has(e.code) || !pc) return;  // the emulated keyboard repeats by itself
+    if (BROWSER_KEYS.has(e.code) || e.repeat || held.has(e.code) || !pc) return;  // the emulated keyboard repeats by itself
     held.add(e.code);
     sendKey(e.code, 1);
     wake();
@@ -61,14 +94,20 @@
     if (pc) { sendKey(e.code, 0); wake(); }
   });
   window.addEventListener('blur', releaseAll);
+  canvas.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => { if (document.hidden) releaseAll(); });
+  // Ctrl+C on the picture copies the screen's text.
+  document.addEventListener('copy', (e) => {
+    if (document.activeElement !== canvas || !e.clipboardData) return;
+    e.clipboardData.setData('text/plain', readText());
+    e.preventDefault();
+  });
 
   // --- the mouse: absolute, in the picture's pixels ---
   function picturePoint(clientX, clientY) {
     const r = canvas.getBoundingClientRect();
     const clamp = (v, n) => Math.min(n - 1, Math.max(0, Math.floor(v)));
-    return [clamp((clientX - r.left) * canvas.width / r.width, canvas.width),
-            clamp((clientY - r.top) * canvas.height / r.height, canvas.height)];
+    return [clamp((clientX - r.left) * W / r.width, W), clamp((clientY - r.top) * H / r.height, H)];
   }
   const moveTo = (e) => { if (pc) { pc._tv_mouse(...picturePoint(e.clientX, e.clientY)); wake(); } };
   const BUTTON = { 0: 0, 2: 1, 1: 2 };  // the browser's left, right, middle to the driver's bits
@@ -77,6 +116,7 @@
     const b = BUTTON[e.button];
     if (b === undefined || !pc) return;
     e.preventDefault();
+    canvas.focus({ preventScroll: true });
     moveTo(e);
     if (!buttons[b]) { buttons[b] = true; pc._tv_button(b, 1); wake(); }
   });
@@ -88,107 +128,198 @@
     wake();
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-
-  // --- touch: a tap is a left click at that spot, a two-finger tap the right button ---
-  let touch = null;
-  canvas.addEventListener('touchstart', (e) => {
+  // The wheel pages, a notch (or a touchpad's worth of one) at a time.
+  let wheel = 0;
+  canvas.addEventListener('wheel', (e) => {
+    if (e.ctrlKey) return;  // the browser's zoom
     e.preventDefault();
-    if (!touch) touch = { fingers: 0, at: null };
-    touch.fingers = Math.max(touch.fingers, e.touches.length);
-    if (e.touches.length === 1) touch.at = picturePoint(e.touches[0].clientX, e.touches[0].clientY);
+    wheel += e.deltaY * [1, 40, 800][e.deltaMode];
+    if (Math.abs(wheel) < 50) return;
+    typeKey(wheel > 0 ? 'PageDown' : 'PageUp');
+    wheel = 0;
   }, { passive: false });
+
+  // --- touch: a tap is a left click at that spot; a two-finger tap (down
+  // and up together, barely moving) the right button; a swipe up or left
+  // Page Down, down or right Page Up; a pinch or a drag is the browser's ---
+  const TAP_MOVE = 12, SWIPE = 40, TAP_MS = 400, TOGETHER_MS = 150;
+  let gesture = null;  // {start, fingers: Map(id -> {x0, y0, x, y}), most, moved}
+  canvas.addEventListener('touchstart', (e) => {
+    const now = e.timeStamp;
+    if (!gesture) gesture = { start: now, fingers: new Map(), most: 0, late: false };
+    for (const t of e.changedTouches) gesture.fingers.set(t.identifier, { x0: t.clientX, y0: t.clientY, x: t.clientX, y: t.clientY });
+    if (gesture.fingers.size > 1 && now - gesture.start > TOGETHER_MS) gesture.late = true;
+    gesture.most = Math.max(gesture.most, gesture.fingers.size);
+  });
   canvas.addEventListener('touchmove', (e) => {
-    e.preventDefault();
-    if (touch && e.touches.length === 1) touch.at = picturePoint(e.touches[0].clientX, e.touches[0].clientY);
+    if (!gesture) return;
+    for (const t of e.changedTouches) {
+      const f = gesture.fingers.get(t.identifier);
+      if (f) f.x = t.clientX, f.y = t.clientY;
+    }
+    if (gesture.most === 1) e.preventDefault();  // one finger is ours: no scrolling
   }, { passive: false });
   const touchEnd = (e) => {
-    e.preventDefault();
-    if (!touch || e.touches.length > 0) return;
-    const t = touch;
-    touch = null;
-    if (!pc || e.type === 'touchcancel') return;
-    const b = t.fingers >= 2 ? 1 : 0;
-    if (b === 0 && t.at) pc._tv_mouse(t.at[0], t.at[1]);
-    pc._tv_button(b, 1);  // the release waits until the program has seen the press
-    pc._tv_button(b, 0);
-    wake();
+    if (!gesture) return;
+    for (const t of e.changedTouches) {
+      const f = gesture.fingers.get(t.identifier);
+      if (f) f.x = t.clientX, f.y = t.clientY, f.up = true;
+    }
+    if (![...gesture.fingers.values()].every((f) => f.up) || e.touches.length) return;
+    const g = gesture;
+    gesture = null;
+    if (e.cancelable) e.preventDefault();  // no mouse events made up after it
+    if (!pc || !running || e.type === 'touchcancel') return;
+    const moves = [...g.fingers.values()].map((f) => [f.x - f.x0, f.y - f.y0]);
+    const still = moves.every(([dx, dy]) => Math.hypot(dx, dy) < TAP_MOVE);
+    const quick = e.timeStamp - g.start < TAP_MS;
+    if (g.most === 2 && still && quick && !g.late) {
+      pc._tv_button(1, 1);
+      pc._tv_button(1, 0);
+      wake();
+    } else if (g.most === 1 && still) {
+      const f = g.fingers.values().next().value;
+      pc._tv_mouse(...picturePoint(f.x, f.y));
+      pc._tv_button(0, 1);  // the release waits until the program has seen the press
+      pc._tv_button(0, 0);
+      wake();
+    } else if (g.most === 1) {
+      const [dx, dy] = moves[0];
+      if (Math.max(Math.abs(dx), Math.abs(dy)) >= SWIPE) typeKey((Math.abs(dy) >= Math.abs(dx) ? dy : dx) < 0 ? 'PageDown' : 'PageUp');
+    }
   };
   canvas.addEventListener('touchend', touchEnd, { passive: false });
   canvas.addEventListener('touchcancel', touchEnd, { passive: false });
 
-  // --- the picture: the largest whole scale that fits, else smoothly smaller ---
+  // --- the picture: the largest 4:3 that fits, drawn sharp at the next
+  // whole multiple of device pixels (each program pixel a k x k block of
+  // the canvas) and smoothed down to its size by the browser ---
+  let scale = 1;
   function layout() {
     const w = stage.clientWidth, h = stage.clientHeight;
     if (!w || !h) return;
-    const fit = Math.min(w / canvas.width, h / canvas.height);
-    const s = fit >= 1 ? Math.floor(fit) : fit;
-    const cw = Math.floor(canvas.width * s), ch = Math.floor(canvas.height * s);
-    // Centred on whole pixels, so each of the picture's pixels is whole too.
+    const size = Math.min(w / W, h / H), dpr = window.devicePixelRatio || 1;
+    const k = Math.max(1, Math.ceil(size * dpr - 1e-3));
+    const cw = Math.floor(W * size), ch = Math.floor(H * size);
     canvas.style.width = cw + 'px';
     canvas.style.height = ch + 'px';
     canvas.style.left = Math.floor((w - cw) / 2) + 'px';
     canvas.style.top = Math.floor((h - ch) / 2) + 'px';
-    canvas.style.imageRendering = fit >= 1 ? 'pixelated' : 'auto';
+    if (k !== scale) {
+      scale = k;
+      canvas.width = W * k, canvas.height = H * k;
+      draw();
+    }
   }
   new ResizeObserver(layout).observe(stage);
+  matchMedia('print').addEventListener('change', layout);
+  window.addEventListener('resize', layout);  // a new device pixel ratio (browser zoom)
+
+  function draw() {
+    ctx.imageSmoothingEnabled = false;
+    if (shown) ctx.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    else { ctx.fillStyle = '#000'; ctx.fillRect(0, 0, canvas.width, canvas.height); }
+  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    else if (stage.requestFullscreen) stage.requestFullscreen().then(() => canvas.focus(), () => {});
   }
-  $('fullscreen').addEventListener('click', (e) => { e.currentTarget.blur(); toggleFullscreen(); });
+  $('fullscreen').addEventListener('click', toggleFullscreen);
 
   function present() {
     const w = pc._tv_width(), h = pc._tv_height();
-    if (!w || !h) {
-      ctx.fillStyle = '#000';
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
-      return;
-    }
-    if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; layout(); }
-    const rgba = new Uint8ClampedArray(pc.HEAPU8.buffer, pc._tv_pixels(), w * h * 4);
-    ctx.putImageData(new ImageData(rgba, w, h), 0, 0);
-    if (!fadeSeen) {
-      // The first frame of the fade-in: the first one that is not all black.
-      for (let i = 0; i < rgba.length; i += 4) {
-        if (rgba[i] | rgba[i + 1] | rgba[i + 2]) {
-          fadeSeen = true;
-          performance.mark('tviewtm-first-fade-frame');
-          break;
+    shown = w === W && h === H;
+    if (shown) {
+      const rgba = new Uint8ClampedArray(pc.HEAPU8.buffer, pc._tv_pixels(), w * h * 4);
+      pctx.putImageData(new ImageData(rgba, w, h), 0, 0);
+      if (!fadeSeen) {
+        // The first frame of the fade-in: the first one that is not all black.
+        for (let i = 0; i < rgba.length; i += 4) {
+          if (rgba[i] | rgba[i + 1] | rgba[i + 2]) {
+            fadeSeen = true;
+            performance.mark('tviewtm-first-fade-frame');
+            break;
+          }
         }
       }
     }
+    draw();
+    textDirty = true;
   }
 
-  const text = (ptr, len) => new TextDecoder().decode(pc.HEAPU8.subarray(ptr, ptr + len));
+  const utf8 = (ptr, len) => new TextDecoder().decode(pc.HEAPU8.subarray(ptr, ptr + len));
+  const readText = () => (pc ? utf8(pc._tv_text(), pc._tv_text_length()) : '');
+  // The screen's text, once the picture has settled (a polite live region).
+  function updateText() {
+    textDirty = false;
+    const t = readText();
+    if (textEl.textContent !== t) textEl.textContent = t;
+  }
 
   function takeConsole() {
-    const p = pc._tv_console();
-    consoleEl.textContent += text(p, pc._tv_console_length());
+    consoleEl.textContent += utf8(pc._tv_console(), pc._tv_console_length());
     consoleEl.scrollTop = consoleEl.scrollHeight;
   }
 
-  function link(name, blob) {
-    const a = document.createElement('a');
+  // --- printouts: a notice over the picture's edge with a print view and
+  // the two files, named after the article and numbered on from the last
+  // load's, so that downloads do not clash ---
+  const base = () => files.article.name.replace(/\.[^.]*$/, '') || 'ARTICLE';
+  function nextNumber() {
+    const key = 'tviewtm-printouts:' + files.article.name;
+    let n = 1;
+    try {
+      n = (Number(localStorage.getItem(key)) || 0) + 1;
+      localStorage.setItem(key, String(n));
+    } catch (err) {
+      n = (nextNumber.n = (nextNumber.n || 0) + 1);
+    }
+    return n;
+  }
+  function offer(a, name, blob) {
+    if (a.href) URL.revokeObjectURL(a.href);
     a.href = URL.createObjectURL(blob);
     a.download = name;
     a.textContent = name;
-    return a;
   }
-
-  // Each printout, with its form feed, as the bytes sent and as UTF-8 text.
+  let printText = '';
   function takePrintouts() {
     while (pc._tv_printout_take()) {
-      const n = String(++printoutNumber).padStart(3, '0');
+      const n = nextNumber();
       const prn = pc.HEAPU8.slice(pc._tv_printout_prn(), pc._tv_printout_prn() + pc._tv_printout_prn_length());
-      const txt = pc.HEAPU8.slice(pc._tv_printout_txt(), pc._tv_printout_txt() + pc._tv_printout_txt_length());
-      const span = document.createElement('span');
-      span.className = 'printout';
-      span.append(link(`printout-${n}.prn`, new Blob([prn], { type: 'application/octet-stream' })),
-                  link(`printout-${n}.txt`, new Blob([txt], { type: 'text/plain;charset=utf-8' })));
-      $('printouts').append(span);
+      printText = utf8(pc._tv_printout_txt(), pc._tv_printout_txt_length());
+      offer($('printout-txt'), `${base()}-${n}.txt`, new Blob([printText], { type: 'text/plain;charset=utf-8' }));
+      offer($('printout-prn'), `${base()}-${n}.prn`, new Blob([prn], { type: 'application/octet-stream' }));
+      $('printout-what').textContent = `Printout ${n} of ${files.article.name} is ready:`;
+      $('printout').hidden = false;
     }
   }
+  // The print view: 80 columns of a monospace font, a sheet per 72 lines
+  // and at every form feed.
+  function printView() {
+    const view = $('printview');
+    view.textContent = '';
+    printText.replace(/\f$/, '').split('\f').forEach((part) => {
+      const lines = part.replace(/\n$/, '').split('\n');
+      for (let i = 0; i < lines.length; i += 72) {
+        const pre = document.createElement('pre');
+        pre.textContent = lines.slice(i, i + 72).join('\n');
+        view.append(pre);
+      }
+    });
+  }
+  $('print').addEventListener('click', () => { printView(); window.print(); });
+  $('printout-close').addEventListener('click', () => { $('printout').hidden = true; canvas.focus(); });
+
+  // --- the help panel: no key reaches the PC while it is open ---
+  function showHelp(on) {
+    $('helppanel').hidden = !on;
+    $('help').setAttribute('aria-expanded', String(on));
+    if (on) { releaseAll(); $('help-close').focus(); } else if (running) canvas.focus();
+  }
+  $('help').addEventListener('click', () => showHelp(!helpOpen()));
+  $('help-close').addEventListener('click', () => showHelp(false));
 
   function frame(now) {
     raf = 0;
@@ -207,16 +338,20 @@
     if (!(f & RUNNING)) {
       running = false;
       releaseAll();
+      updateText();
       const status = pc._tv_status();
-      const end = status ? `The viewer ended with status ${status}.` : 'The viewer has ended.';
-      say(message.textContent ? `${message.textContent} ${end}` : end);
-      setState('ended');
+      if (back && !status && !consoleEl.textContent) { location.assign(back); return; }
+      ended(status ? `The viewer ended with status ${status}.` : '');
       return;
     }
     // Waiting for input: no frames until some comes, but for a slow
     // heartbeat in case the program counts its polls.
-    if (f & IDLE) idle = setTimeout(() => { idle = 0; raf = requestAnimationFrame(frame); }, HEARTBEAT);
-    else raf = requestAnimationFrame(frame);
+    if (f & IDLE) {
+      if (textDirty) updateText();
+      idle = setTimeout(() => { idle = 0; raf = requestAnimationFrame(frame); }, HEARTBEAT);
+    } else {
+      raf = requestAnimationFrame(frame);
+    }
     setIdle(!!(f & IDLE));
   }
 
@@ -241,11 +376,22 @@
     setIdle(false);
   }
 
+  // The end, never a dead end: fullscreen left, a panel with Restart focused.
+  function ended(why, title = 'The article has ended.') {
+    setState('ended');
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    $('loading').hidden = true;
+    $('ended-title').textContent = title;
+    $('ended-why').textContent = why;
+    $('ended').hidden = false;
+    showHelp(false);
+    $('restart').focus();
+  }
+
   function stop(why) {
     halt();
     running = false;
-    if (why) say(why);
-    setState('ended');
+    ended(why, 'The article cannot be shown.');
   }
 
   function cString(s) {
@@ -272,23 +418,83 @@
     put(files.article.name, files.article.bytes);
     for (const [name, bytes] of Object.entries(files.pictures)) put(name, bytes);
     consoleEl.textContent = '';
-    fadeSeen = false;
+    textEl.textContent = '';
+    fadeSeen = shown = false;
+    draw();
     const a = cString(files.article.name);
     pc._tv_start(a);
     pc._free(a);
     running = true;
+    document.title = `${files.article.name} — tviewtm`;
+    $('title').textContent = document.title;
     performance.mark('tviewtm-start');
     setState('running');
+    $('loading').hidden = $('ended').hidden = true;
+    canvas.setAttribute('aria-label', `The viewer's screen, ${files.article.name}: its keys go to the viewer while it has focus; Tab leaves it`);
+    if (!helpOpen()) canvas.focus({ preventScroll: true });
     raf = requestAnimationFrame(frame);
   }
 
   // A DOS name for a file: its last path component, nothing that is not one.
   function dosName(path, fallback) {
-    const base = decodeURIComponent(String(path).split(/[/\\]/).pop() || '').replace(/[\x00-\x1f"*:<>?|]/g, '');
+    let base = String(path).split(/[/\\]/).pop() || '';
+    try { base = decodeURIComponent(base); } catch (err) { /* kept as it is */ }
+    base = base.replace(/[\x00-\x1f"*:<>?|]/g, '');
     return base && base !== '.' && base !== '..' ? base : fallback;
   }
 
-  async function fetchBytes(url) {
+  // What the reader should know about an article's bytes.
+  function notes(bytes) {
+    const said = [];
+    let slots = 0, column = 0, multi = 0, stray = 0;
+    for (let i = 0; i < bytes.length; ++i) {
+      const b = bytes[i];
+      if (b === 10) { ++slots; column = 0; } else if (column === LINE_BYTES - 1) { ++slots; column = 1; } else ++column;
+      if (b < 0x80) continue;
+      const n = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+      let ok = n > 0 && i + n < bytes.length;
+      for (let k = 1; ok && k <= n; ++k) ok = (bytes[i + k] & 0xC0) === 0x80;
+      if (ok) { ++multi; i += n; column += n; } else ++stray;
+    }
+    if (multi && !stray) {
+      said.push('This article looks like UTF-8; the viewer reads code page 437, so its letters beyond ASCII look wrong. ' +
+                'Convert it with tvmag convert --to cp437 IN OUT.');
+    }
+    if (slots > MAX_LINES) said.push(`The article has ${slots} lines; the viewer shows the first ${MAX_LINES}.`);
+    return said.join(' ');
+  }
+
+  // --- loading, with what and how far, from the first 100 ms ---
+  const progress = { got: 0, total: 0, names: [] };
+  function showProgress() {
+    const kb = (n) => Math.ceil(n / 1024);
+    $('progress-text').textContent = `Loading ${progress.names.join(', ')} and the emulated PC: ` +
+      (progress.total ? `${kb(progress.got)} of ${kb(progress.total)} KB` : `${kb(progress.got)} KB`);
+    if (progress.total) { $('progress').max = progress.total; $('progress').value = Math.min(progress.got, progress.total); }
+  }
+
+  async function readBody(r) {
+    const len = Number(r.headers.get('Content-Length')) || 0;
+    if (len > MAX_FILE) throw new Error(`it is larger than ${MAX_FILE >> 20} MB`);
+    progress.total += len;
+    const parts = [];
+    let size = 0;
+    for (const reader = r.body.getReader(); ;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > MAX_FILE) { reader.cancel(); throw new Error(`it is larger than ${MAX_FILE >> 20} MB`); }
+      parts.push(value);
+      progress.got += value.length;
+      showProgress();
+    }
+    const b = new Uint8Array(size);
+    let at = 0;
+    for (const p of parts) { b.set(p, at); at += p.length; }
+    return b;
+  }
+
+  async function fetchBytes(url, article = false) {
     const early = window.tviewtmEarly || {};
     let r;
     try {
@@ -297,33 +503,44 @@
     } catch (err) {
       throw new Error('the network request failed');
     }
-    if (!r.ok) throw new Error(`HTTP ${r.status}${r.statusText ? ' ' + r.statusText : ''}`);
-    const len = Number(r.headers.get('Content-Length'));
-    if (len > MAX_FILE) throw new Error(`it is larger than ${MAX_FILE >> 20} MB`);
-    const b = new Uint8Array(await r.arrayBuffer());
-    if (b.length > MAX_FILE) throw new Error(`it is larger than ${MAX_FILE >> 20} MB`);
+    if (!r.ok) throw Object.assign(new Error(`HTTP ${r.status}${r.statusText ? ' ' + r.statusText : ''}`), { status: r.status });
+    const b = await readBody(r);
+    // A directory listing or an error page is not an article.
+    const head = new TextDecoder('latin1').decode(b.subarray(0, 256)).trimStart().toLowerCase();
+    if (article && (/^text\/html/i.test(r.headers.get('Content-Type') || '') || /^<(!doctype html|html)/.test(head))) {
+      throw new Error('the server answered with a web page (HTML), not an article');
+    }
     return b;
+  }
+
+  // A name not found in the case given, in capitals, then in lower case: a
+  // file copied from a DOS disk on a server that minds the case, as DOS does not.
+  function anyCase(url, article) {
+    const name = url.pathname.split('/').pop();
+    const tries = [url];
+    for (const n of [name.toUpperCase(), name.toLowerCase()]) if (n !== name) tries.push(new URL(encodeURIComponent(decodeURIComponent(n)), url));
+    return tries.reduce((p, u, i) => (i ? p.catch((err) => fetchBytes(u, article).then((b) => ({ b, u }), () => { throw err; })) : p),
+      fetchBytes(url, article).then((b) => ({ b, u: url })));
   }
 
   // ?article=PATH (relative to the page), the pictures from the same folder.
   async function loadFromUrl() {
-    const path = new URLSearchParams(location.search).get('article') || 'demo/ARTICLE.TXT';
+    const path = params.get('article') || 'demo/ARTICLE.TXT';
     let articleUrl;
     try {
       articleUrl = new URL(path, location.href);
     } catch (err) {
       throw new Error(`Cannot load the article "${path}": not a URL.`);
     }
-    // A picture copied from a DOS disk may be in capitals on a server that
-    // minds the case, as DOS does not.
-    const picture = (p) => fetchBytes(new URL(p, articleUrl))
-      .catch((err) => fetchBytes(new URL(p.toUpperCase(), articleUrl)).catch(() => { throw err; }));
-    const got = await Promise.allSettled([fetchBytes(articleUrl), ...PICTURES.map(picture)]);
+    progress.names = [dosName(articleUrl.pathname, 'ARTICLE.TXT'), ...PICTURES];
+    showProgress();
+    const got = await Promise.allSettled([anyCase(articleUrl, true), ...PICTURES.map((p) => anyCase(new URL(p, articleUrl)))]);
     if (got[0].status === 'rejected') throw new Error(`Cannot load the article "${path}": ${got[0].reason.message}.`);
-    const loaded = { article: { name: dosName(articleUrl.pathname, 'ARTICLE.TXT'), bytes: got[0].value }, pictures: {} };
+    const article = got[0].value;
+    const loaded = { article: { name: dosName(article.u.pathname, 'ARTICLE.TXT'), bytes: article.b }, pictures: {} };
     const missing = [];
     PICTURES.forEach((p, i) => {
-      if (got[i + 1].status === 'fulfilled') loaded.pictures[p] = got[i + 1].value;
+      if (got[i + 1].status === 'fulfilled') loaded.pictures[p] = got[i + 1].value.b;
       else missing.push(`${p} (${got[i + 1].reason.message})`);
     });
     return { loaded, note: missing.length ? `Not found next to the article: ${missing.join(', ')}.` : '' };
@@ -344,7 +561,7 @@
     if (article) next.article = article;
     if (!next.article) { say('Drop or choose an article (a text file) to read.'); return; }
     files = next;
-    say('');
+    say(notes(files.article.bytes));
     if (pc) start();
   }
 
@@ -356,9 +573,7 @@
     document.body.classList.remove('dragging');
     if (e.dataTransfer && e.dataTransfer.files.length) takeFiles(Array.from(e.dataTransfer.files));
   });
-  $('restart').addEventListener('click', (e) => {
-    e.currentTarget.blur();
-    say('');
+  $('restart').addEventListener('click', () => {
     if (files && pc) start();
     else boot();
   });
@@ -366,21 +581,25 @@
   let pcLoading = null;
   function loadPC() {
     if (!pcLoading) {
-      pcLoading = createTviewtm().catch(() => {
-        pcLoading = null;
-        throw new Error('Cannot load the emulated PC (tviewtm.wasm).');
-      });
+      pcLoading = fetchBytes(new URL('tviewtm.wasm', location.href))
+        .then((wasmBinary) => createTviewtm({ wasmBinary }))
+        .catch(() => {
+          pcLoading = null;
+          throw new Error('Cannot load the emulated PC (tviewtm.wasm).');
+        });
     }
     return pcLoading;
   }
 
   async function boot() {
     setState('loading');
+    $('ended').hidden = true;
+    $('loading').hidden = false;
     try {
       const [module, url] = await Promise.all([loadPC(), files ? { loaded: files, note: '' } : loadFromUrl()]);
       pc = module;
       files = url.loaded;
-      say(url.note);
+      say([url.note, notes(files.article.bytes)].filter(Boolean).join(' '));
       start();
     } catch (err) {
       stop(err.message);

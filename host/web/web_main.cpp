@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "formats/cp437.h"
+#include "formats/printout.h"
 #include "host/common/front.h"
 #include "host/common/keys.h"
-#include "formats/png.h"  // widen6: the screenshots' colours
+#include "host/common/pacer.h"
+#include "host/common/screen_text.h"
+#include "formats/rgb.h"
 #include "sim/machine.h"
 #include "sim/program.h"
 
@@ -50,42 +53,14 @@ enum : int {
     kIdle = 32,       // the program only polls: nothing happens before new input
 };
 
-// The program spent the frame reading the keyboard's latch and the mouse
-// driver's state, always with the same answers, and wrote nothing: it waits
-// for input, and until some arrives, running it changes nothing it can see.
-// No key is held (its typematic repeat would be new input). What this cannot
-// see is the program's own memory: a loop that counts its polls looks the
-// same, so the page still runs a frame now and then (web/front.js).
-bool only_polled(const sim::Machine& m) {
-    if (m.keyboard.held()) return false;
-    const auto& e = m.record.entries;
-    if (e.empty()) return false;
-    int latch = -1;
-    for (const auto& r : e) {
-        if (r.kind == sim::RecordEntry::In) {
-            if (r.where != 0x60 || (latch >= 0 && r.value != latch)) return false;
-            latch = r.value;
-        } else if (r.kind == sim::RecordEntry::Int) {
-            uint8_t ah = static_cast<uint8_t>(r.regs.ax >> 8);
-            bool mouse_state = r.where == 0x33 && r.regs.ax == 0x0003;
-            bool key_check = r.where == 0x16 && (ah == 0x01 || ah == 0x11);
-            if (!mouse_state && !key_check) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 struct Session {
     sim::Machine m;
     std::unique_ptr<sim::Program> prog;
     InputQueue queue;
     Seen seen;
-    bool started_clock = false;
-    bool watch = false;                        // record the next frame's accesses
-    uint64_t real0 = 0, virt0 = 0;
-    std::vector<uint8_t> job;                  // the printout being sent
+    bool was_silent = false;                   // the frame before showed nothing new
+    host::Pacer pace;
+    host::PrintoutSplitter split;
     std::deque<std::vector<uint8_t>> printouts;  // ended with their form feed
     std::string console;
 };
@@ -96,13 +71,11 @@ int g_width = 0, g_height = 0;
 std::string g_console;                 // handed to the page
 std::vector<uint8_t> g_prn;            // the printout handed to the page
 std::string g_txt;
+std::string g_text;                    // the screen's text handed to the page
 int g_flags = 0;                       // what the last tv_frame did
 
 void take_output(Session& s) {
-    for (uint8_t b : s.m.printer.take()) {
-        s.job.push_back(b);
-        if (b == 0x0C) s.printouts.push_back(std::move(s.job)), s.job.clear();
-    }
+    for (auto& p : s.split.take(s.m.printer.take())) s.printouts.push_back(std::move(p));
     s.console += s.m.take_console();
 }
 
@@ -110,12 +83,8 @@ void make_picture(const sim::Machine& m) {
     sim::Picture p = m.picture();
     g_width = p.width, g_height = p.height;
     uint8_t pal[256][4];
-    for (int i = 0; i < 256; ++i) {
-        pal[i][0] = host::widen6(p.dac[3 * i]);
-        pal[i][1] = host::widen6(p.dac[3 * i + 1]);
-        pal[i][2] = host::widen6(p.dac[3 * i + 2]);
-        pal[i][3] = 255;
-    }
+    std::array<host::Rgb, 256> rgb = host::dac_palette_rgb(p.dac);
+    for (int i = 0; i < 256; ++i) pal[i][0] = rgb[i].r, pal[i][1] = rgb[i].g, pal[i][2] = rgb[i].b, pal[i][3] = 255;
     g_rgba.resize(p.pixels.size() * 4);
     uint8_t* o = g_rgba.data();
     for (uint8_t px : p.pixels) {
@@ -159,17 +128,13 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
     if (!g || !g->prog) return;
     Session& s = *g;
     uint64_t real = static_cast<uint64_t>(now_ms * 1000.0);
-    if (!s.started_clock) s.started_clock = true, s.real0 = real, s.virt0 = s.m.now();
-    // Far behind (a hidden tab, a stopped debugger): the PC's time slips
-    // rather than racing to catch up.
-    if (real > s.real0 + (s.m.now() - s.virt0) + 100000) s.real0 = real, s.virt0 = s.m.now();
-    uint64_t due = s.virt0 + (real - s.real0);
+    if (!s.pace.started()) s.pace.start(real, s.m.now());
+    s.pace.slip(real, s.m.now());
+    uint64_t due = s.pace.virtual_due(real);
     int flags = 0;
     bool running = !s.prog->finished();
-    size_t output = s.console.size() + s.job.size() + s.printouts.size();
+    size_t output = s.console.size() + s.split.pending() + s.printouts.size();
     bool ran = false;
-    s.m.record.clear();
-    s.m.record.enabled = s.watch;
     while (running && s.m.now() <= due) {
         running = s.prog->run_until(sim::InputStatus::next_retrace(s.m.now()));
         ran = true;
@@ -177,7 +142,7 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
         s.queue.deliver(s.m);
         take_output(s);
     }
-    if (!running && !s.job.empty()) s.printouts.push_back(std::move(s.job)), s.job.clear();
+    if (!running && s.split.pending()) s.printouts.push_back(s.split.rest());
     bool changed = s.seen.changed(s.m);
     if (changed && s.m.mode.graphics) {
         make_picture(s.m);
@@ -186,12 +151,13 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
         g_width = g_height = 0;
         flags |= kPicture;
     }
-    bool silent = !changed && output == s.console.size() + s.job.size() + s.printouts.size();
-    if (ran && running && silent && s.watch && only_polled(s.m)) flags |= kIdle;
-    // A frame that showed nothing new: watch what the program does in the next.
-    if (ran) s.watch = silent;
-    s.m.record.enabled = false;
-    s.m.record.clear();
+    bool silent = !changed && output == s.console.size() + s.split.pending() + s.printouts.size();
+    // Two frames alike, and the machine's idle detector sees the program only
+    // polling for input: nothing happens until some comes. A loop that counts
+    // its polls looks the same, so the page still runs a frame now and then
+    // (front.js).
+    if (ran && running && silent && s.was_silent && s.m.waits_for_input() && s.queue.empty()) flags |= kIdle;
+    if (ran) s.was_silent = silent;
     if (!s.console.empty()) flags |= kConsole;
     if (!s.printouts.empty()) flags |= kPrintout;
     if (running) flags |= kRunning;
@@ -237,6 +203,14 @@ EMSCRIPTEN_KEEPALIVE void tv_button(int button, int down) {
     g->queue.push(in);
     g->queue.deliver(g->m);
 }
+
+// The screen's text as the picture now shows it (host/common/screen_text.h),
+// UTF-8, one line per text row; its length in tv_text_length().
+EMSCRIPTEN_KEEPALIVE const char* tv_text() {
+    g_text = g ? host::screen_text(g->m.picture()) : std::string();
+    return g_text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE uint32_t tv_text_length() { return static_cast<uint32_t>(g_text.size()); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* tv_pixels() { return g_rgba.data(); }
 EMSCRIPTEN_KEEPALIVE int tv_width() { return g_width; }

@@ -19,6 +19,7 @@
 
 #include "host/common/front.h"
 #include "host/common/keys.h"
+#include "host/common/pacer.h"
 #include "formats/png.h"
 #include "host/cli/printer_sink.h"
 #include "host/common/scaling.h"
@@ -104,9 +105,9 @@ public:
                 tw_ = p->width, th_ = p->height;
             }
             uint32_t pal[256];
+            std::array<Rgb, 256> rgb = dac_palette_rgb(p->dac);
             for (int i = 0; i < 256; ++i)
-                pal[i] = 0xFF000000u | uint32_t{widen6(p->dac[3 * i])} << 16 |
-                         uint32_t{widen6(p->dac[3 * i + 1])} << 8 | widen6(p->dac[3 * i + 2]);
+                pal[i] = 0xFF000000u | uint32_t{rgb[i].r} << 16 | uint32_t{rgb[i].g} << 8 | rgb[i].b;
             argb_.resize(p->pixels.size());
             for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = pal[p->pixels[i]];
             if (tex_) SDL_UpdateTexture(tex_, nullptr, argb_.data(), tw_ * 4);
@@ -422,7 +423,7 @@ struct Host {
 // terminal without either.
 bool open_window(Host& h, const sim::Machine& m) {
     if (!init_display()) {
-        std::fprintf(stderr, "%s: no display available; run with --headless (see README)\n", h.name);
+        std::fprintf(stderr, "%s: no display available; run with --headless (see man tviewtm)\n", h.name);
         return false;
     }
     if (!h.scale_checked) {
@@ -436,7 +437,7 @@ bool open_window(Host& h, const sim::Machine& m) {
     }
     std::string err;
     if (!h.front.screen.open(h.title, m.mode.width, m.mode.height, h.scale, err)) {
-        std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless (see README)\n", h.name,
+        std::fprintf(stderr, "%s: cannot open a window (%s); run with --headless (see man tviewtm)\n", h.name,
                      err.c_str());
         return false;
     }
@@ -455,7 +456,8 @@ void printer_take(Host& h, sim::Machine& m, SessionResult& printed) {
 End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
     SessionResult printed;
     Front& front = h.front;
-    uint64_t real0 = real_us(), virt0 = m.now();
+    Pacer pace;
+    pace.start(real_us(), m.now());
     uint64_t asks = m.keyboard.asks();
     bool had_graphics = false;  // a window kept over F5 waits for the new program's mode
     Seen seen;
@@ -486,7 +488,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
             if (!open_window(h, m)) return stop(End::Failed);
             front.sync_pointer();
             seen.forget();
-            real0 = real_us(), virt0 = m.now();  // opening took real time the PC did not see
+            pace.start(real_us(), m.now());  // opening took real time the PC did not see
         } else if (!m.mode.graphics && front.screen.is_open() && had_graphics) {
             front.release_all();
             front.screen.close();
@@ -505,7 +507,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
         asks = m.keyboard.asks();
 
         // Sleep until real time reaches the machine's, waking for input.
-        uint64_t due = real0 + (m.now() - virt0);
+        uint64_t due = pace.real_due(m.now());
         for (;;) {
             SDL_Event e;
             if (SDL_WasInit(SDL_INIT_VIDEO))
@@ -525,9 +527,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
                 if (!front.handle(e)) return stop(End::Off);
             }
         }
-        // Far behind (a slow host, a stopped process): the PC's time slips
-        // rather than racing to catch up.
-        if (uint64_t now = real_us(); now > due + 100000) real0 = now, virt0 = m.now();
+        pace.slip(real_us(), m.now());
     }
 }
 

@@ -2,8 +2,9 @@
 # The Debian package as a reader gets it: cpack builds it from the build
 # folder, dpkg -x unpacks it into a scratch root, and the installed tviewtm
 # runs the installed demo headless, from another folder, through --drive.
-# Checks: the package's files and dependencies, the exit status, a
-# screenshot of the first page, a PDF printout and --version.
+# Checks: lintian, the package's files and dependencies, its manual pages,
+# the exit status, a screenshot of the first page, a PDF printout and
+# --version.
 #   tests/package/package_test.sh BUILD_DIR
 # Exits 0 when it passes, also when dpkg-deb or dpkg-shlibdeps is missing
 # (it says so); 1 on failure.
@@ -29,6 +30,21 @@ debs=("$tmp"/pkg/tviewtm_*.deb)
 [ -f "${debs[0]}" ] || fail "no tviewtm_*.deb was made"
 deb=${debs[0]}
 
+# Debian's own judge: no error and no warning (the overrides the package
+# ships are explained in it); a release build is hardened.
+if command -v lintian > /dev/null; then
+    lintian --tag-display-limit 0 -I "$deb" > "$tmp/lintian.log" 2>&1
+    grep -v 'running with root privileges' "$tmp/lintian.log" | sed 's/^/  lintian: /'
+    grep -q '^[EW]: ' "$tmp/lintian.log" && fail "lintian reports errors or warnings"
+    release=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+    sanitize=$(sed -n 's/^TVIEWTM_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
+    if [ "$release" != Debug ] && [ "$sanitize" != ON ] && grep -q ': hardening-' "$tmp/lintian.log"; then
+        fail "a release build is not hardened"
+    fi
+else
+    fail "lintian is not installed (tools/install-deps.sh --tests installs it)"
+fi
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libcairo2 libfontconfig1 libpng16-16 libc6 libstdc++6 fonts-dejavu-core; do
     grep -q "\b$lib\b" <<< "$depends" || fail "Depends lacks $lib: $depends"
@@ -37,8 +53,9 @@ done
 root=$tmp/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
 man=usr/share/man/man1
+doc=usr/share/doc/tviewtm
 for f in usr/bin/tviewtm usr/bin/vesamodes usr/bin/tvmag $man/tviewtm.1.gz $man/vesamodes.1.gz $man/tvmag.1.gz \
-         usr/share/tviewtm/demo/ARTICLE.TXT usr/share/tviewtm/demo/plomvex3.vxg \
+         $doc/README.md $doc/copyright $doc/changelog.gz usr/share/tviewtm/demo/ARTICLE.TXT usr/share/tviewtm/demo/plomvex3.vxg \
          usr/share/tviewtm/demo/plomvex4.vxg; do
     [ -s "$root/$f" ] || fail "the package has no $f"
 done

@@ -52,11 +52,14 @@ std::vector<std::vector<std::string>> pdf_text(const std::string& pdf) {
 }
 
 std::vector<std::vector<std::string>> sheets(const std::vector<uint8_t>& bytes) {
-    std::vector<std::string> printouts = split(host::printer_to_utf8(bytes), '\f');
-    if (printouts.back().empty()) printouts.pop_back();
+    host::PrintoutSplitter splitter;
+    std::vector<std::vector<uint8_t>> printouts = splitter.take(bytes);
+    if (splitter.pending()) printouts.push_back(splitter.rest());
     std::vector<std::vector<std::string>> result;
-    for (const std::string& p : printouts) {
-        std::vector<std::string> lines = split(p, '\n');
+    for (const auto& p : printouts) {
+        std::string text = host::printer_to_utf8(p);
+        if (!text.empty() && text.back() == '\f') text.pop_back();
+        std::vector<std::string> lines = split(text, '\n');
         if (lines.back().empty()) lines.pop_back();
         for (size_t i = 0; i < lines.size(); i += host::kPrintLinesPerPage) {
             std::vector<std::string> sheet;

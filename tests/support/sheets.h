@@ -15,8 +15,8 @@ bool have(const char* tool);  // on the PATH
 // column width; the left margin (found at the header's first corner) removed.
 std::vector<std::vector<std::string>> pdf_text(const std::string& pdf);
 
-// The printer's bytes as UTF-8 lines on sheets: a new sheet at each form feed
-// and after 72 lines.
+// The printer's bytes as UTF-8 lines on sheets: a new sheet for each
+// printout and after 72 lines.
 std::vector<std::vector<std::string>> sheets(const std::vector<uint8_t>& bytes);
 
 }  // namespace tt

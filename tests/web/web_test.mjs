@@ -92,22 +92,28 @@ async function waitState(want, ms = 10000) {
   }
   return false;
 }
+// The program's picture read back from the canvas: one pixel of each k x k
+// block (the canvas holds the picture at a whole multiple k).
 const canvasRgba = () => page.evaluate(() => {
-  const c = document.getElementById('screen');
+  const c = document.getElementById('screen'), k = c.width / 640;
   const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const out = new Uint8Array(640 * 480 * 4);
+  for (let y = 0; y < 480; ++y) {
+    for (let x = 0; x < 640; ++x) out.set(d.subarray(((y * k) * c.width + x * k) * 4, ((y * k) * c.width + x * k) * 4 + 4), (y * 640 + x) * 4);
+  }
   let s = '';
-  for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-  return { w: c.width, h: c.height, data: btoa(s), idle: document.body.dataset.idle === 'true' };
+  for (let i = 0; i < out.length; i += 8192) s += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+  return { w: 640, h: 480, data: btoa(s), idle: document.body.dataset.idle === 'true' };
 });
 // The canvas once it shows something new (not black, not the last one
 // taken) and has not changed for 600 ms, the viewer waiting for input.
 let lastStill = null;
-async function stillCanvas() {
+async function stillCanvas(again = false) {
   let last = null, since = Date.now();
   for (const end = Date.now() + 15000; Date.now() < end; await sleep(100)) {
     const c = await canvasRgba();
     const rgba = Buffer.from(c.data, 'base64');
-    const fresh = rgba.some((v, k) => (k & 3) !== 3 && v !== 0) && c.data !== lastStill;
+    const fresh = rgba.some((v, k) => (k & 3) !== 3 && v !== 0) && (again || c.data !== lastStill);
     if (fresh && c.idle && last && c.data === last.data) {
       if (Date.now() - since >= 600) {
         lastStill = c.data;
@@ -142,9 +148,8 @@ function sameAsShot(what, c, shot) {
   pass(`${what}: canvas equals the headless screenshot`);
 }
 async function clickPicture(x, y) {
-  const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect();
-    return { left: b.left, top: b.top, sx: b.width / 640, sy: b.height / 480 }; });
-  await page.mouse.click(r.left + (x + 0.25) * r.sx, r.top + (y + 0.25) * r.sy);  // rounded or cut: x
+  const p = await pictureToPage(x, y);
+  await page.mouse.click(p.x, p.y);
 }
 async function waitFile(file, ms = 10000) {
   for (let t = 0; t < ms; t += 100) {
@@ -152,6 +157,93 @@ async function waitFile(file, ms = 10000) {
     await sleep(100);
   }
   return null;
+}
+
+// The pages of an article as the viewer draws them, as #text reads them:
+// 90-byte lines, colour codes dropped, 80 columns, code page 437 in UTF-8.
+const CP437_HIGH = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ';
+function drawnPages(bytes) {  // ink of colour 0 on a page after the first: the cleared ground
+  const slots = [];
+  let line = [];
+  for (const b of bytes) {
+    if (b === 26) break;
+    if (b === 13) continue;
+    if (b === 10) { slots.push(line); line = []; continue; }
+    if (line.length === 90) { slots.push(line); line = []; }
+    line.push(b);
+  }
+  const code = (c) => c === 0x5E || c === 0xF8;
+  const drawn = (l, later) => {
+    let out = '', raw = false, colour = 255;
+    for (let pos = 0, column = 0; pos < l.length && l[pos] !== 0 && column < 80;) {
+      const c = l[pos];
+      if (code(c) && l[pos + 1] === 0x30 && (l[pos + 2] === 0x30 || l[pos + 2] === 0x31)) { raw = l[pos + 2] === 0x31; pos += 3; continue; }
+      if (code(c) && !raw) {
+        if (l[pos + 1] === undefined || l[pos + 1] === 0) break;
+        colour = (c === 0x5E ? l[pos + 1] + 202 : l[pos + 1]) & 255;
+        pos += 2;
+        continue;
+      }
+      out += later && colour === 0 ? ' ' : c >= 0x80 ? CP437_HIGH[c - 0x80] : c >= 0x20 && c < 0x7F ? String.fromCharCode(c) : c === 0 ? ' ' : '?';
+      ++pos, ++column;
+    }
+    return out.replace(/ +$/, '');
+  };
+  const pages = [];
+  for (let k = 0; k < slots.length; k += 25) {
+    pages.push(slots.slice(k, k + 25).map((l) => drawn(l, k > 0)).join('\n').replace(/\n+$/, '') + '\n');
+  }
+  return pages;
+}
+async function waitText(want, ms = 8000) {
+  let got = '';
+  for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) {
+    got = await page.evaluate(() => document.getElementById('text').textContent);
+    if (got === want) return got;
+  }
+  return got;
+}
+const focusedId = () => page.evaluate(() => document.activeElement.id);
+
+// Where the picture's pixel (x, y) is on the page (its middle).
+const pictureToPage = (x, y) => page.evaluate((x, y) => {
+  const b = document.getElementById('screen').getBoundingClientRect();
+  // Whole page pixels, as mouse events carry them, inside the picture's pixel.
+  return { x: Math.ceil(b.left + x * b.width / 640), y: Math.ceil(b.top + y * b.height / 480) };
+}, x, y);
+async function swipe(x0, y0, x1, y1) {
+  const a = await pictureToPage(x0, y0), b = await pictureToPage(x1, y1);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...a, id: 1 }] });
+  for (let i = 1; i <= 5; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: a.x + (b.x - a.x) * i / 5, y: a.y + (b.y - a.y) * i / 5, id: 1 }] });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+// Two fingers spreading apart: the browser's zoom, not the right button.
+async function pinch(x, y) {
+  const c = await pictureToPage(x, y);
+  const at = (d) => [{ x: c.x - d, y: c.y, id: 1 }, { x: c.x + d, y: c.y, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(20) });
+  for (let d = 30; d <= 120; d += 10) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(d) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+const altEnter = async () => {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await sleep(300);
+  return page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
+};
+// axe-core over the page as it is now: no violations.
+const axeSource = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../../node_modules/axe-core/axe.min.js'), 'utf8');
+async function axe(what) {
+  const found = await page.evaluate(async (src) => {
+    if (!window.axe) (0, eval)(src);
+    const r = await window.axe.run(document);
+    return r.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+  }, axeSource);
+  if (found.length) fail(`axe-core on ${what}: ${found.join('; ')}`);
+  else pass(`axe-core on ${what}: no violations`);
 }
 
 const demo = path.join(work, 'demo');
@@ -172,10 +264,19 @@ try {
   const idleFrames = (await page.evaluate(() => window.tviewtmFrames)) - frames0;
   if (!idle || idleFrames > 20) fail(`while the viewer waits for input: data-idle ${idle}, ${idleFrames} frames in 2 s`);
   else pass(`idle while the viewer waits for input: ${idleFrames} frames in 2 s`);
+  const focused = await page.evaluate(() => document.activeElement.id);
+  if (focused !== 'screen') fail(`at the start the focus is on "${focused}", not the picture`);
   await page.keyboard.press('PageDown');
   sameAsShot('after Page Down', await stillCanvas(), head.shot('2.png'));
   await page.keyboard.press('PageUp');
   sameAsShot('after Page Up', await stillCanvas(), head.shot('3.png'));
+  // A swipe up types Page Down, a wheel notch up Page Up: as the keys.
+  await swipe(320, 300, 320, 150);
+  sameAsShot('after a swipe up: as Page Down', await stillCanvas(), head.shot('2.png'));
+  const corner = await pictureToPage(0, 0);  // where the pointer is
+  await page.mouse.move(corner.x, corner.y);
+  await page.mouse.wheel({ deltaY: -100 });
+  sameAsShot('after a wheel notch up: as Page Up', await stillCanvas(), head.shot('3.png'));
   await clickPicture(...FORWARD);
   sameAsShot('after a click on the forward arrow', await stillCanvas(), head.shot('4.png'));
   await clickPicture(...BACK);
@@ -184,44 +285,62 @@ try {
   if (scrolled.some((v) => v !== 0)) fail(`the page scrolled: ${scrolled}`);
 
   await clickPicture(...PRINT);
-  await page.waitForSelector('a[download="printout-001.prn"]', { timeout: 15000 });
-  await page.click('a[download="printout-001.prn"]');
-  await page.click('a[download="printout-001.txt"]');
-  const prn = await waitFile(path.join(downloads, 'printout-001.prn'));
+  await page.waitForSelector('#printout:not([hidden])', { timeout: 15000 });
+  const names = await page.evaluate(() => [document.getElementById('printout-prn').download, document.getElementById('printout-txt').download]);
+  if (/^ARTICLE-\d+\.prn$/.test(names[0]) && names[1] === names[0].replace(/prn$/, 'txt')) pass(`the printout notice offers ${names.join(', ')}`);
+  else fail(`the printout notice offers ${names.join(', ')}`);
+  await page.click('#printout-prn');
+  await page.click('#printout-txt');
+  const prn = await waitFile(path.join(downloads, names[0]));
   const want = head.printer();
-  if (!prn) fail('no printout-001.prn was downloaded');
+  if (!prn) fail(`no ${names[0]} was downloaded`);
   else if (!want.length) fail('the headless run printed nothing');
-  else if (Buffer.compare(prn, want) !== 0) fail(`printout-001.prn: ${prn.length} bytes, the runner's capture ${want.length}, not the same`);
-  else pass(`printout-001.prn equals the runner's --printer capture (${prn.length} bytes)`);
-  const txt = await waitFile(path.join(downloads, 'printout-001.txt'));
+  else if (Buffer.compare(prn, want) !== 0) fail(`${names[0]}: ${prn.length} bytes, the runner's capture ${want.length}, not the same`);
+  else pass(`${names[0]} equals the runner's --printer capture (${prn.length} bytes)`);
+  const txt = await waitFile(path.join(downloads, names[1]));
+  // The print view: the printout's text, a sheet per 72 lines and at each form feed.
+  await page.evaluate(() => { window.print = () => { window.printed = true; }; });
+  await page.click('#print');
+  const sheets = await page.evaluate(() => ({ printed: window.printed, pages: [...document.querySelectorAll('#printview pre')].map((p) => p.textContent) }));
+  if (txt) {
+    const parts = txt.toString('utf8').replace(/\f$/, '').split('\f').map((t) => t.replace(/\n$/, ''));
+    const ok = sheets.printed && sheets.pages.every((p) => p.split('\n').length <= 72) && sheets.pages.join('\n') === parts.join('\n');
+    if (ok) pass(`the print view holds the printout's text on ${sheets.pages.length} sheets`);
+    else fail(`the print view (${sheets.pages.length} sheets, printed ${sheets.printed}) is not the printout's text`);
+  }
   if (!txt || !prn) {
-    fail('no printout-001.txt was downloaded');
+    fail(`no ${names[1]} was downloaded`);
   } else {
     // The same text: CR dropped, LF and FF kept, printable ASCII as it is,
     // every other byte one character of code page 437.
     const chars = Array.from(txt.toString('utf8')), bytes = Array.from(prn).filter((b) => b !== 13);
     const bad = bytes.findIndex((b, k) => (b === 10 || b === 12 || (b >= 32 && b < 127))
       ? chars[k] !== String.fromCharCode(b) : !(chars[k] && chars[k].codePointAt(0) >= 127));
-    if (chars.length !== bytes.length || bad >= 0) fail(`printout-001.txt is not the printout's text (at ${bad})`);
-    else pass('printout-001.txt is the same text in UTF-8');
+    if (chars.length !== bytes.length || bad >= 0) fail(`${names[1]} is not the printout's text (at ${bad})`);
+    else pass(`${names[1]} is the same text in UTF-8`);
   }
 
-  await page.keyboard.press('Escape');
-  if (await waitState('ended')) pass('Esc ends the program: state ended');
-  else fail(`after Esc the state is ${await state()}`);
-  const visible = await page.evaluate(() => getComputedStyle(document.getElementById('restart')).display !== 'none');
-  if (!visible) fail('no restart button after the end');
-  await page.click('#restart');
+  await page.focus('#screen');
+  await altEnter();
+  const inFull = await pictureToPage(320, 240);
+  await page.mouse.click(inFull.x, inFull.y, { button: 'right' });
+  if (await waitState('ended')) pass('the right button in fullscreen ends the program: state ended');
+  else fail(`after the right button the state is ${await state()}`);
+  const end = await page.evaluate(() => ({ panel: !document.getElementById('ended').hidden, focus: document.activeElement.id,
+    full: !!document.fullscreenElement }));
+  if (end.panel && end.focus === 'restart' && !end.full) pass('the end, from fullscreen: fullscreen left, the ended panel with Restart focused');
+  else fail(`after the end: ${JSON.stringify(end)}`);
+  await axe('the ended panel');
+  await page.keyboard.press('Enter');
   if (!(await waitState('running'))) fail(`after restart the state is ${await state()}`);
   sameAsShot('after the restart', await stillCanvas(), head.shot('1.png'));
 
   console.log('web_test: touch');
-  const r = await page.evaluate(() => { const b = document.getElementById('screen').getBoundingClientRect();
-    return { left: b.left, top: b.top }; });
-  await page.touchscreen.tap(r.left + FORWARD[0] + 0.25, r.top + FORWARD[1] + 0.25);
+  const fwd = await pictureToPage(...FORWARD);
+  await page.touchscreen.tap(fwd.x, fwd.y);
   sameAsShot('a tap on the forward arrow: as the click', await stillCanvas(), head.shot('4.png'));
-  const finger = (x, y, id) => ({ x: r.left + x, y: r.top + y, id });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(200, 200, 1), finger(260, 200, 2)] });
+  const f1 = await pictureToPage(200, 200), f2 = await pictureToPage(260, 200);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...f1, id: 1 }, { ...f2, id: 2 }] });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   if (await waitState('ended')) pass('a two-finger tap is the right button: the program ends');
   else fail(`after a two-finger tap the state is ${await state()}`);
@@ -252,30 +371,141 @@ try {
   lastStill = null;
   sameAsShot('the dropped article', await stillCanvas(), headMine.shot('1.png'));
 
-  console.log('web_test: the scale');
-  for (const [w, h, want, rendering] of [[1400, 1100, '1280x960', 'pixelated'], [1000, 700, '640x480', 'pixelated'],
-                                         [500, 420, null, 'auto']]) {
-    await page.setViewport({ width: w, height: h });
-    await sleep(200);
+  console.log('web_test: the picture fills the window');
+  // The largest 4:3 beside the controls; the canvas at the next whole
+  // multiple of device pixels.
+  for (const [w, h, dpr, touch] of [[1920, 937, 1, false], [1366, 768, 1, false], [390, 844, 3, true], [844, 390, 3, true],
+                                    [1000, 700, 1.25, false]]) {
+    await page.setViewport({ width: w, height: h, deviceScaleFactor: dpr, isMobile: touch, hasTouch: touch });
+    await sleep(300);
     const got = await page.evaluate(() => { const c = document.getElementById('screen'), b = c.getBoundingClientRect();
-      return { size: `${b.width}x${b.height}`, ratio: b.width / b.height, rendering: getComputedStyle(c).imageRendering }; });
-    const ok = (want ? got.size === want : Math.abs(got.ratio - 4 / 3) < 0.01 && parseFloat(got.size) < 640) &&
-               got.rendering === rendering;
-    if (ok) pass(`a ${w}x${h} page shows the picture at ${got.size}, ${got.rendering}`);
-    else fail(`a ${w}x${h} page shows the picture at ${got.size}, ${got.rendering}`);
+      const t = document.getElementById('text');
+      return { w: b.width, h: b.height, cw: c.width, ch: c.height, text: t.getBoundingClientRect().height, font: parseFloat(getComputedStyle(t).fontSize) }; });
+    // Upright on a phone the screen's text is shown under the picture, in letters that can be read.
+    if (touch && w < h && !(got.text >= 300 && got.font >= 14)) fail(`${w}x${h}: the text under the picture is ${got.text} px high in ${got.font} px letters`);
+    const k = Math.ceil(got.w * dpr / 640 - 1e-3);
+    const fills = touch ? (w < h ? got.w === w : got.h === h) : got.h >= 0.85 * h;
+    const what = `${w}x${h} at ${dpr} device pixels per pixel: the picture ${got.w}x${got.h} (${(100 * got.h / h).toFixed(0)} % of the height), canvas ${got.cw}x${got.ch}`;
+    if (fills && Math.abs(got.w / got.h - 4 / 3) < 0.01 && got.cw === 640 * k && got.ch === 480 * k) pass(what);
+    else fail(what);
   }
   await page.setViewport({ width: 1000, height: 700 });
+  // (A change to touch emulation reloaded the page: the demo again.)
+  sameAsShot('read back at another scale', await stillCanvas(true), head.shot('1.png'));
 
-  const altEnter = async () => {
-    await page.keyboard.down('Alt');
-    await page.keyboard.press('Enter');
-    await page.keyboard.up('Alt');
-    await sleep(300);
-    return page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
-  };
+  await page.focus('#screen');
   const on = await altEnter(), off = await altEnter();
   if (on === 'stage' && off === '') pass('Alt+Enter toggles fullscreen');
   else fail(`Alt+Enter: fullscreen element "${on}", then "${off}"`);
+
+  // Last on this page: the browser may zoom.
+  await pinch(320, 240);
+  await sleep(1500);
+  if ((await state()) === 'running') pass('a pinch leaves the program running');
+  else fail(`after a pinch the state is ${await state()}`);
+
+  console.log('web_test: keyboard, the screen\'s text, help, the page\'s names');
+  await page.goto(url + 'index.html?lang=de', { waitUntil: 'load' });
+  await waitState('running');
+  await stillCanvas(true);
+  const names0 = await page.evaluate(() => ({ title: document.title, lang: document.getElementById('text').lang,
+    description: document.querySelector('meta[name=description]').content, icon: document.querySelector('link[rel=icon]').href.slice(0, 19) }));
+  if (names0.title === 'ARTICLE.TXT — tviewtm' && names0.lang === 'de' && names0.description && names0.icon === 'data:image/svg+xml,') {
+    pass(`title "${names0.title}", the text's lang "de", a description, an icon of our own`);
+  } else {
+    fail(`names: ${JSON.stringify(names0)}`);
+  }
+  await axe('the running page');
+  // Tab moves through every control with a visible ring, and back.
+  const ring = () => page.evaluate(() => { const e = document.activeElement, r = e.id === 'files' ? e.parentElement : e;
+    return getComputedStyle(r).outlineStyle !== 'none' && parseFloat(getComputedStyle(r).outlineWidth) >= 2; });
+  const order = [];
+  for (let i = 0; i < 4; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await focusedId() + ((await ring()) ? '' : ' (no ring)'));
+  }
+  await page.keyboard.down('Shift');
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  const backTo = await focusedId();
+  if (order.slice(0, 3).join() === 'fullscreen,files,help' && backTo === 'screen') pass(`Tab: screen, ${order.slice(0, 3).join(', ')}; Shift+Tab back to the screen`);
+  else fail(`Tab goes ${order.join(', ')}; Shift+Tab back to "${backTo}"`);
+  // #text: every page of the demo as drawn (the pointer off the text).
+  const away = await pictureToPage(320, 470);
+  await page.mouse.move(away.x, away.y);
+  await page.focus('#screen');
+  const pages = drawnPages(fs.readFileSync(path.join(demo, 'ARTICLE.TXT')));
+  let pagesOk = 0;
+  for (let i = 0; i < pages.length; ++i) {
+    if (i) await page.keyboard.press('PageDown');
+    const got = await waitText(pages[i]);
+    if (got === pages[i]) ++pagesOk;
+    else {
+      let at = 0;
+      while (got[at] === pages[i][at]) ++at;
+      fail(`#text on page ${i + 1} at ${at}: ${JSON.stringify(got.slice(at - 20, at + 60))}, drawn ${JSON.stringify(pages[i].slice(at - 20, at + 60))}`);
+    }
+  }
+  if (pagesOk === pages.length) pass(`#text equals the drawn lines on all ${pages.length} pages of the demo`);
+  // Ctrl+C on the picture copies it.
+  await page.evaluate(() => {
+    window.copied = null;
+    document.addEventListener('copy', (e) => { window.copied = e.clipboardData.getData('text/plain'); }, { once: true });
+  });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await sleep(200);
+  const copied = await page.evaluate(() => window.copied);
+  const lastPage = await page.evaluate(() => document.getElementById('text').textContent);
+  if (copied === lastPage && lastPage) pass('Ctrl+C on the picture copies #text');
+  else fail(`Ctrl+C copied ${JSON.stringify(copied && copied.slice(0, 80))}`);
+  // Help: a panel; no key reaches the PC while it is open; Esc closes it.
+  await page.click('#help');
+  const help = await page.evaluate(() => ({ open: !document.getElementById('helppanel').hidden, focus: document.activeElement.id }));
+  if (!help.open || help.focus !== 'help-close') fail(`help: ${JSON.stringify(help)}`);
+  await axe('the help panel');
+  await page.evaluate(() => document.getElementById('screen').focus());
+  await page.keyboard.press('PageUp');
+  await page.keyboard.press('Escape');
+  await sleep(1500);
+  const after = await page.evaluate(() => ({ open: !document.getElementById('helppanel').hidden, text: document.getElementById('text').textContent,
+    state: document.body.dataset.state, focus: document.activeElement.id }));
+  if (help.open && !after.open && after.text === lastPage && after.state === 'running' && after.focus === 'screen') {
+    pass('help opens a panel, keys do not reach the viewer while it is open, Esc closes it');
+  } else {
+    fail(`help: open ${help.open}, then ${JSON.stringify({ ...after, text: after.text === lastPage })}`);
+  }
+
+  console.log('web_test: an article with umlauts and box-drawing characters');
+  const boxes = Buffer.from('^1\x8Erger \x81ber Gr\x94\xE1e: \x84\x94\x81\x99\x9A\n\xDA\xC4\xC4\xBF ^2\xC9\xCD\xBB \xB3x\xB3 \xC3\xC5\xB4\n' +
+    '\xC0\xC4\xC4\xD9 ^3\xC8\xCD\xBC und ^4Farben\n', 'latin1');
+  fs.writeFileSync(path.join(chosen, 'BOXES.TXT'), boxes);
+  await (await page.$('#files')).uploadFile(path.join(chosen, 'BOXES.TXT'));
+  await waitState('running');
+  await stillCanvas(true);  // the pointer is placed after the fade-in
+  await page.mouse.move(away.x + 5, away.y);
+  await page.mouse.move(away.x, away.y);
+  const boxText = await waitText(drawnPages(boxes)[0]);
+  if (boxText === drawnPages(boxes)[0]) pass(`#text reads ${JSON.stringify(boxText)}`);
+  else fail(`#text reads ${JSON.stringify(boxText)}, drawn ${JSON.stringify(drawnPages(boxes)[0])}`);
+
+  console.log('web_test: back to the contents');
+  await page.goto(url + 'index.html?back=t/back.html', { waitUntil: 'load' });
+  await waitState('running');
+  await stillCanvas(true);
+  await page.keyboard.press('Escape');
+  for (let t = 0; t < 10000 && !page.url().endsWith('/t/back.html'); t += 100) await sleep(100);
+  if (page.url().endsWith('/t/back.html')) pass('?back=t/back.html: the end goes back there');
+  else fail(`?back=t/back.html: at the end the page is ${page.url()}`);
+  await page.goto(url + 'index.html?back=https://example.com/', { waitUntil: 'load' });
+  await waitState('running');
+  await stillCanvas(true);
+  await page.keyboard.press('Escape');
+  await waitState('ended');
+  const foreign = await page.evaluate(() => ({ back: !document.getElementById('back').hidden, at: location.pathname }));
+  if (!foreign.back && foreign.at.endsWith('/index.html')) pass('?back= to another site is not followed');
+  else fail(`?back=https://example.com/: ${JSON.stringify(foreign)}`);
 
   console.log('web_test: pictures in capitals');
   await page.goto(url + 'index.html?article=t/caps/ARTICLE.TXT', { waitUntil: 'load' });
@@ -294,9 +524,35 @@ try {
 
   await page.goto(url + 'index.html?article=t/none/NOPE.TXT', { waitUntil: 'load' });
   if (!(await waitState('ended'))) fail(`for an unfetchable article the state is ${await state()}`);
-  const msg = await page.evaluate(() => document.getElementById('message').textContent);
+  const msg = await page.evaluate(() => document.getElementById('ended-why').textContent);
   if (!/Cannot load the article "t\/none\/NOPE\.TXT": HTTP 404/.test(msg)) fail(`the page says ${JSON.stringify(msg)}`);
   else pass(`an unfetchable article: ${JSON.stringify(msg)}`);
+
+  console.log('web_test: bad input in words');
+  for (const [article, where, want, running] of [
+    ['t/', 'ended-why', /a web page \(HTML\), not an article/, false],
+    ['t/utf8/ARTICLE.TXT', 'message', /looks like UTF-8.*code page 437.*tvmag convert/, true],
+    ['t/long/ARTICLE.TXT', 'message', /700 lines; the viewer shows the first 600/, true],
+    ['t/caps/article.txt', 'message', /^$/, true],
+  ]) {
+    await page.goto(url + 'index.html?article=' + article, { waitUntil: 'load' });
+    await waitState(running ? 'running' : 'ended');
+    const said = await page.evaluate((id) => document.getElementById(id).textContent, where);
+    if (want.test(said) && (await state()) === (running ? 'running' : 'ended')) pass(`?article=${article}: ${JSON.stringify(said)}, ${await state()}`);
+    else fail(`?article=${article}: ${JSON.stringify(said)}, ${await state()}`);
+  }
+
+  console.log('web_test: loading at 1.5 Mbit/s');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 1.5e6 / 8, uploadThroughput: 1e6 / 8 });
+  await page.goto(url + 'index.html', { waitUntil: 'domcontentloaded' });
+  let loading = '';
+  for (let t = 0; t < 10000 && !/\d+ of \d+ KB/.test(loading); t += 20, await sleep(20)) {
+    loading = await page.evaluate(() => (document.body.dataset.state === 'loading' ? document.getElementById('progress-text').textContent : ''));
+  }
+  if (/Loading ARTICLE\.TXT, plomvex3\.vxg, plomvex4\.vxg and the emulated PC: \d+ of \d+ KB/.test(loading)) pass(`while loading: ${JSON.stringify(loading)}`);
+  else fail(`while loading: ${JSON.stringify(loading)}`);
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  if (!(await waitState('running', 30000))) fail(`after loading slowly the state is ${await state()}`);
 } catch (e) {
   fail(e.stack || String(e));
 } finally {

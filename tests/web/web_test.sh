@@ -2,8 +2,9 @@
 # The web page in Debian's chromium, headless, driven by puppeteer-core
 # (tests/web/web_test.mjs): builds the page (tools/build-web.sh), serves it
 # on 127.0.0.1 on a free port, and checks it against the headless runner of
-# the native build: canvas pixels, printout bytes, the end and a restart,
-# the messages for a missing picture and an unfetchable article.
+# the native build: canvas pixels at every size, printout bytes and the
+# print view, the end and a restart, touch, the wheel, keyboard and axe-core,
+# the screen's text, help, and the messages for bad input.
 #   tests/web/web_test.sh [BUILD_DIR]   (the native build; default: build)
 # Exits 0 when it passes, and also when emscripten, node, npm or chromium
 # are missing (it says so), except under CI, which installs them; 1 on failure.
@@ -57,6 +58,12 @@ cp "$build/demo/ARTICLE.TXT" "$tmp/site/t/nopic/ARTICLE.TXT"
 cp "$build/demo/ARTICLE.TXT" "$tmp/site/t/caps/ARTICLE.TXT"
 cp "$build/demo/plomvex3.vxg" "$tmp/site/t/caps/PLOMVEX3.VXG"
 cp "$build/demo/plomvex4.vxg" "$tmp/site/t/caps/PLOMVEX4.VXG"
+# A page to go back to; an article in UTF-8; one of 700 lines.
+echo '<!doctype html><title>contents</title>' > "$tmp/site/t/back.html"
+mkdir -p "$tmp/site/t/utf8" "$tmp/site/t/long"
+printf 'Gr\xc3\xbc\xc3\x9fe aus M\xc3\xbcnchen\n' > "$tmp/site/t/utf8/ARTICLE.TXT"
+seq -f 'line %g' 700 > "$tmp/site/t/long/ARTICLE.TXT"
+for d in utf8 long; do cp "$build/demo/plomvex3.vxg" "$build/demo/plomvex4.vxg" "$tmp/site/t/$d/"; done
 cp -r "$build/demo" "$tmp/demo"
 for f in ARTICLE.TXT plomvex3.vxg plomvex4.vxg; do
     cmp -s "$tmp/site/demo/$f" "$build/demo/$f" || fail "the page's demo/$f is not the native build's"
