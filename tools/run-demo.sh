@@ -28,11 +28,11 @@ if [ "$route" != web ]; then
     build=$(cd "$build" && pwd)
     # Only what the demo needs: the viewer and its pictures and article.
     cmake --build "$build" -j"$(nproc)" --target tviewtm demo_assets
+    # Its messages shown as they come and kept, to tell a missing display.
     set +e
-    (cd "$build/demo" && exec "$build/tviewtm" ARTICLE.TXT) 2> >(tee "$build/run-demo.err" >&2)
-    status=$?
+    { (cd "$build/demo" && exec "$build/tviewtm" ARTICLE.TXT) 2>&1 >&3 3>&- | tee "$build/run-demo.err" >&2; } 3>&1
+    status=${PIPESTATUS[0]}
     set -e
-    wait
     # SDL could not open a window after all: the web route, unless told not to.
     if [ "$route" = window ] || [ "$status" != 2 ] || ! grep -q "no display available" "$build/run-demo.err"; then
         exit "$status"
