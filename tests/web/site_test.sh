@@ -11,37 +11,15 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" 2> /dev/null && pwd) || { echo "site_test: FAILED: no build folder ${1:-build}"; exit 1; }
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-export PUPPETEER_SKIP_DOWNLOAD=1
 chromium=${CHROMIUM:-/usr/bin/chromium}
-skip() {
-    [ -n "${CI:-}" ] && { echo "site_test: FAILED: $*"; exit 1; }
-    echo "site_test: SKIPPED: $*"
+test_name=site_test
+. "$here/chromium_setup.sh" node npm python3 convert "$chromium"
+if [ ! -f "$build/web/tviewtm.wasm" ]; then
+    [ -n "${CI:-}" ] && fail "the build has no web page"
+    echo "site_test: SKIPPED: the build has no web page (TVIEWTM_WEB=OFF, or no emscripten)"
     exit 0
-}
-for tool in node npm python3 convert "$chromium"; do
-    command -v "$tool" > /dev/null || skip "$tool is not installed"
-done
-[ -f "$build/web/tviewtm.wasm" ] || skip "the build has no web page (TVIEWTM_WEB=OFF, or no emscripten)"
-
-tmp=$(mktemp -d /tmp/tviewtm-site-XXXXXX)
-server_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null
-    wait 2> /dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "site_test: FAILED: $*"
-    [ -s "$tmp/server.log" ] && tail -5 "$tmp/server.log" | sed 's/^/  | /'
-    exit 1
-}
-
-cd "$root"
-if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-    npm ci --no-audit --no-fund > "$tmp/npm.log" 2>&1 || { cat "$tmp/npm.log"; fail "npm ci"; }
 fi
+cd "$root"
 
 # The issue: the demo's pictures and three articles in code page 437.
 issue=$tmp/heft
