@@ -42,6 +42,10 @@ else
     DISPLAY=:65000 bash tools/run-demo.sh < /dev/null > "$tmp/baddisplay.txt" 2>&1 ||
         fail "exit status $? with a display that cannot be opened"
     grep -q "site      $build/demo-site$" "$tmp/baddisplay.txt" || fail "a display that cannot be opened: no site"
+    # --web with a display: the site all the same, no window tried.
+    DISPLAY=:65000 bash tools/run-demo.sh --web < /dev/null > "$tmp/web.txt" 2>&1 || fail "--web: exit status $?"
+    grep -q "site      $build/demo-site$" "$tmp/web.txt" || fail "--web: no site"
+    grep -q "no display available" "$tmp/web.txt" && fail "--web tried the window"
 
     # No display, a terminal: served until Ctrl+C.
     python3 - "$tmp" << 'PY' || fail "the served route"
