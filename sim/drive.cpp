@@ -72,10 +72,10 @@ std::string Drive::resolve(const std::string& name) const {
             }
             if (matches.empty()) return "";
             std::sort(matches.begin(), matches.end());
-            if (matches.size() > 1 && on_note) {
+            if (matches.size() > 1) {
                 std::string others;
                 for (size_t k = 1; k < matches.size(); ++k) others += (k > 1 ? ", " : "") + matches[k];
-                on_note(part + ": took " + matches[0] + " (also there: " + others + ")");
+                notes_.push_back(part + ": took " + matches[0] + " (also there: " + others + ")");
             }
             path += matches[0];
         }
@@ -94,8 +94,8 @@ bool Drive::open(const std::string& name, Handle& out) const {
             for (const auto& [n, bytes] : files_)
                 if (lower(n) == want) matches.push_back(n);
             if (matches.empty()) return false;  // std::map keeps byte order
-            if (matches.size() > 1 && on_note)
-                on_note(name + ": took " + matches[0] + " of " + std::to_string(matches.size()) + " names differing in case");
+            if (matches.size() > 1)
+                notes_.push_back(name + ": took " + matches[0] + " of " + std::to_string(matches.size()) + " names differing in case");
             it = files_.find(matches[0]);
         }
         out.mem = it->second;

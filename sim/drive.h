@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,16 +37,22 @@ public:
 
     // Where a name leads on the host: the path to open, or "" if none.
     // Several host names that differ only in case: the exact one first, else
-    // the first in byte order; `on_note` is told which was taken.
+    // the first in byte order; a note says which was taken.
     std::string resolve(const std::string& name) const;
 
-    // Told about choices the drive made (an ambiguous name); the host prints it.
-    std::function<void(const std::string&)> on_note;
+    // The choices the drive made since the last call (an ambiguous name),
+    // oldest first; the host prints them.
+    std::vector<std::string> take_notes() {
+        std::vector<std::string> n;
+        n.swap(notes_);
+        return n;
+    }
 
 private:
     std::string folder_ = ".";
     bool in_memory_ = false;
     std::map<std::string, Bytes> files_;  // exact names
+    mutable std::vector<std::string> notes_;
 };
 
 }  // namespace sim

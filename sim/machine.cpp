@@ -203,7 +203,7 @@ void Machine::interrupt(uint8_t vec, PcRegs& r) {
 void Machine::console_write(const char* s, size_t n) {
     idle_.disturb();
     console_.append(s, n);
-    if (on_console) on_console(s, n);
+    record.console(mode.number, mode.graphics, clock.now);
 }
 
 int Machine::getch() {

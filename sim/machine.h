@@ -96,13 +96,12 @@ public:
     // gives it input, running it changes nothing (sim/idle.h).
     bool waits_for_input() const { return idle_.waits_for_input(); }
     Picture picture() const;
+    // The console text written since the last call.
     std::string take_console() { std::string s; s.swap(console_); return s; }
     // The host's hand-over point: called on the program's thread when time
     // reaches `limit`. Unset, the program runs on without stopping.
     uint64_t limit = UINT64_MAX;
     std::function<void()> on_limit;
-    // Called with each piece of console text as it is written.
-    std::function<void(const char*, size_t)> on_console;
 
     Clock clock;
     Record record;

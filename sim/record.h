@@ -1,4 +1,5 @@
-// A log of the program's port accesses and software interrupts, for tests.
+// A log of the program's port accesses, software interrupts and console
+// writes, for tests.
 // Off by default: a busy wait reads a port millions of times.
 #pragma once
 #include <cstdint>
@@ -9,9 +10,9 @@
 namespace sim {
 
 struct RecordEntry {
-    enum Kind : uint8_t { In, Out, Int } kind;
-    uint16_t where;  // port, or interrupt vector
-    uint8_t value;   // byte read or written
+    enum Kind : uint8_t { In, Out, Int, Console } kind;
+    uint16_t where;  // port, interrupt vector, or (console) the display mode's number
+    uint8_t value;   // byte read or written; (console) 1 in a graphics mode
     uint64_t time;
     PcRegs regs;     // registers passed to an interrupt
 };
@@ -29,6 +30,9 @@ public:
     }
     void interrupt(uint8_t vec, const PcRegs& r, uint64_t t) {
         if (enabled) entries.push_back({RecordEntry::Int, vec, 0, t, r});
+    }
+    void console(uint16_t mode, bool graphics, uint64_t t) {
+        if (enabled) entries.push_back({RecordEntry::Console, mode, graphics, t, {}});
     }
     // Number of INT `vec` calls made with AX = `ax`.
     size_t calls(uint8_t vec, uint16_t ax) const {

@@ -38,17 +38,16 @@ size_t open_files() {
     return n;
 }
 
-// The console text and the display mode at the moment it was written.
+// The display mode when the program first wrote to the console.
 struct Watch {
-    sim::DisplayMode mode_at_message;
-    bool wrote = false;
-    std::function<void(sim::Machine&)> setup() {
-        return [this](sim::Machine& m) {
-            m.on_console = [this, &m](const char*, size_t) {
-                if (!wrote) mode_at_message = m.mode;
-                wrote = true;
-            };
-        };
+    static void setup(sim::Machine& m) {
+        m.record.enabled = true;
+        m.record.reads = false;
+    }
+    static const sim::RecordEntry* first_message(const std::vector<sim::RecordEntry>& record) {
+        for (const auto& e : record)
+            if (e.kind == sim::RecordEntry::Console) return &e;
+        return nullptr;
     }
 };
 
@@ -64,11 +63,12 @@ TEST(BadFiles, TextThatCannotBeOpenedIsReportedInTextMode) {
         } else {
             std::filesystem::create_directory(d.path + "/" + name);
         }
-        Watch w;
-        auto run = tt::run_viewer(d, {name}, "wait 100\n", w.setup());
+        auto run = tt::run_viewer(d, {name}, "wait 100\n", Watch::setup);
         EXPECT_EQ(run.result.status, 1) << c.what;
         EXPECT_EQ(run.result.console, "Kritischer Fehler: Textdatei nicht gefunden.\n") << c.what;
-        EXPECT_TRUE(w.wrote && !w.mode_at_message.graphics && w.mode_at_message.number == 3) << c.what;
+        const sim::RecordEntry* m = Watch::first_message(run.record);
+        ASSERT_NE(m, nullptr) << c.what;
+        EXPECT_TRUE(m->value == 0 && m->where == 3) << c.what;
     }
 }
 
@@ -203,14 +203,15 @@ TEST(BadFiles, PictureThatCannotBeOpenedEndsInTextModeWithAMessage) {
         d.write("T.TXT", "Hallo\n");
         std::filesystem::remove(d.path + "/" + c.file);
         if (c.directory) std::filesystem::create_directory(d.path + "/" + c.file);
-        Watch w;
         size_t fds = open_files();
-        auto run = tt::run_viewer(d, {"T.TXT"}, "wait 3000\n", w.setup());
+        auto run = tt::run_viewer(d, {"T.TXT"}, "wait 3000\n", Watch::setup);
         std::string what = std::string(c.file) + (c.directory ? " as a directory" : " missing");
         EXPECT_EQ(open_files(), fds) << what << ": the text file stays open after the exit";
         EXPECT_EQ(run.result.status, 1) << what;
         EXPECT_EQ(run.result.console, c.message) << what;
-        EXPECT_TRUE(w.wrote && !w.mode_at_message.graphics && w.mode_at_message.number == 3) << what;
+        const sim::RecordEntry* m = Watch::first_message(run.record);
+        ASSERT_NE(m, nullptr) << what;
+        EXPECT_TRUE(m->value == 0 && m->where == 3) << what;
     }
 }
 

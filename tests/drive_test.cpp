@@ -40,11 +40,11 @@ TEST(Drive, HostFolderNamesIgnoreCase) {
             dir.write(f, f);
         }
         tt::Bound b;
-        std::string note;
         b.m.drive.set_folder(dir.path);
-        b.m.drive.on_note = [&](const std::string& s) { note = s; };
         EXPECT_EQ(read_all(c.asked.c_str()), c.got) << c.asked;
-        EXPECT_EQ(note, c.note) << c.asked;
+        std::vector<std::string> notes = b.m.drive.take_notes();
+        EXPECT_EQ(notes.size(), c.note.empty() ? 0u : 1u) << c.asked;
+        EXPECT_EQ(notes.empty() ? "" : notes.back(), c.note) << c.asked;
     }
 }
 
@@ -83,6 +83,23 @@ TEST(Drive, ViewerFindsUpperCasePicturesAndArticle) {
     ASSERT_EQ(b.shots.size(), 1u);
     EXPECT_EQ(a.shots[0].pixels, b.shots[0].pixels);
     EXPECT_EQ(a.shots[0].dac, b.shots[0].dac);
+}
+
+}  // namespace
+
+namespace {
+
+// On the command line the drive's note goes to standard error, before what
+// the program writes after it.
+TEST(Drive, TheCommandLineSaysWhichNameItTook) {
+    tt::TempDir d;
+    d.write("Article.txt", "a\n");
+    d.write("ARTICLE.TXT", "b\n");
+    std::string out;
+    int status = tt::run_process("cd " + d.path + " && " + TVIEWTM_BIN + " --headless -- article.TXT 2>&1", out);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "tviewtm: article.TXT: took ARTICLE.TXT (also there: Article.txt)\n"
+                   "PCX-Datei kann nicht geladen werden!");
 }
 
 }  // namespace

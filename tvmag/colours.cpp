@@ -46,15 +46,15 @@ std::string pad(const std::string& s, size_t width) {
 
 std::string rgb(const Backdrop& b, int i) {
     char s[32];
-    std::snprintf(s, sizeof s, "(%u, %u, %u)", host::widen6(b.dac[3 * i]), host::widen6(b.dac[3 * i + 1]),
-                  host::widen6(b.dac[3 * i + 2]));
+    host::Rgb c = host::dac_rgb(&b.dac[0], i);
+    std::snprintf(s, sizeof s, "(%u, %u, %u)", c.r, c.g, c.b);
     return s;
 }
 
 std::string ansi(const Backdrop& b, int i, bool fg) {
     char s[40];
-    std::snprintf(s, sizeof s, "\x1b[%d;2;%u;%u;%um", fg ? 38 : 48, host::widen6(b.dac[3 * i]),
-                  host::widen6(b.dac[3 * i + 1]), host::widen6(b.dac[3 * i + 2]));
+    host::Rgb c = host::dac_rgb(&b.dac[0], i);
+    std::snprintf(s, sizeof s, "\x1b[%d;2;%u;%u;%um", fg ? 38 : 48, c.r, c.g, c.b);
     return s;
 }
 

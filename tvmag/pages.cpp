@@ -72,10 +72,14 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
     const std::string name = fs::absolute(article, ec).string();
     DriveSetup drive = [&](sim::Machine& m) {
         m.drive.set_folder(drive_dir);
-        m.drive.on_note = [&](const std::string& s) { err << "tvmag: " << s << "\n"; };
+    };
+    auto say_notes = [&](const ViewerRun& r) {
+        for (const std::string& n : r.notes) err << "tvmag: " << n << "\n";
     };
 
     ArticleRuns runs = run_article(drive, name);
+    say_notes(runs.printed);
+    say_notes(runs.shown);
     if (!runs.error.empty()) {
         err << "tvmag: " << article << ": " << runs.error << "\n";
         return 1;

@@ -67,8 +67,8 @@ double contrast(const Backdrop& b, uint8_t fg, uint8_t bg) {
 
 std::string colour_name(const Backdrop& b, uint8_t i) {
     char s[48];
-    std::snprintf(s, sizeof s, "colour %u (%u, %u, %u)", i, host::widen6(b.dac[3 * i]), host::widen6(b.dac[3 * i + 1]),
-                  host::widen6(b.dac[3 * i + 2]));
+    host::Rgb c = host::dac_rgb(&b.dac[0], i);
+    std::snprintf(s, sizeof s, "colour %u (%u, %u, %u)", i, c.r, c.g, c.b);
     return s;
 }
 
@@ -122,11 +122,11 @@ Pictures check_pictures(const std::string& drive_dir) {
     r.folder = drive_dir;
     sim::Drive drive;
     drive.set_folder(drive_dir);
-    drive.on_note = [&](const std::string& s) { r.notes.push_back(s); };
     const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};
     for (const auto& pic : pictures) {
         const char* role = pic.pointer ? "pointer" : "background";
         std::string path = drive.resolve(pic.name);
+        for (std::string& n : drive.take_notes()) r.notes.push_back(std::move(n));
         std::vector<uint8_t> bytes;
         std::error_code ec;
         if (path.empty() || std::filesystem::is_directory(path, ec) || !read_file(path, bytes)) {

@@ -33,6 +33,7 @@ ViewerRun run(const DriveSetup& drive, const std::string& article, const std::st
                                                   return true;
                                               });
     r.printer = std::move(s.printer);
+    r.notes = std::move(s.notes);
     std::string console = s.console;
     while (!console.empty() && (console.back() == '\n' || console.back() == '\r')) console.pop_back();
     if (s.end == host::SessionResult::Error) {

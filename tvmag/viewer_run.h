@@ -15,6 +15,7 @@ struct ViewerRun {
     std::string error;                       // why not, for the user
     std::vector<std::vector<uint8_t>> lines; // the printout's text lines, as sent
     std::vector<uint8_t> printer;            // every printer byte
+    std::vector<std::string> notes;          // the drive's (an ambiguous name)
     std::vector<sim::Picture> shots;
 };
 

@@ -79,7 +79,6 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
 
     sim::Machine machine;
     if (!drive.empty()) machine.drive.set_folder(drive);
-    machine.drive.on_note = [program](const std::string& s) { std::fprintf(stderr, "%s: %s\n", program, s.c_str()); };
     if (!headless) return run_window(machine, entry, opt);
 
     SessionResult r = run_session(machine, entry, opt);

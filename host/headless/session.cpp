@@ -1,5 +1,7 @@
 #include "host/headless/session.h"
 
+#include <cstdio>
+
 #include "formats/png.h"
 #include "host/cli/printer_sink.h"
 #include "host/cli/terminal.h"
@@ -11,17 +13,17 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
     SessionResult r;
     PrinterSink printer(opt);
     ConsoleEcho echo;
-    if (opt.echo_console) m.on_console = [&echo](const char* s, size_t n) { echo.write(s, n); };
-    struct Unhook {
-        sim::Machine& m;
+    ConsoleEcho* to = opt.echo_console ? &echo : nullptr;
+    struct EndLine {
         ConsoleEcho& echo;
-        ~Unhook() { m.on_console = nullptr; echo.end(); }
-    } unhook{m, echo};
+        ~EndLine() { echo.end(); }
+    } end_line{echo};
     sim::Program prog(m, entry, opt.args);
     uint64_t t = 0;
     bool running = true;
     auto pump = [&](uint64_t until) {
         running = prog.run_until(until);
+        pull_output(m, opt, to, r);
         printer.take(m.printer.take(), r);
     };
     for (const Command& c : opt.script) {
@@ -45,7 +47,7 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
                     prog.kill();
                     r.end = SessionResult::Error;
                     r.error = err;
-                    r.console = m.take_console();
+                    pull_output(m, opt, to, r);
                     return r;
                 }
                 break;
@@ -61,8 +63,18 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
     }
     printer.take(m.printer.take(), r);
     printer.finish();
-    r.console = m.take_console();
+    pull_output(m, opt, to, r);
     return r;
+}
+
+void pull_output(sim::Machine& m, const SessionOptions& opt, ConsoleEcho* echo, SessionResult& r) {
+    for (std::string& n : m.drive.take_notes()) {
+        if (echo) std::fprintf(stderr, "%s: %s\n", opt.args.empty() ? "tviewtm" : opt.args[0].c_str(), n.c_str());
+        r.notes.push_back(std::move(n));
+    }
+    std::string text = m.take_console();
+    if (echo) echo->write(text.data(), text.size());
+    r.console += text;
 }
 
 }  // namespace host

@@ -446,9 +446,12 @@ bool open_window(Host& h, const sim::Machine& m) {
 
 enum class End { Exited, Restart, Off, Failed };
 
-void printer_take(Host& h, sim::Machine& m, SessionResult& printed) {
-    h.printer.take(m.printer.take(), printed);
-    printed.printer.clear();
+// The machine's output after each turn: notes and console text to the
+// terminal, printer bytes to their files.
+void take_output(Host& h, sim::Machine& m, SessionResult& out) {
+    pull_output(m, h.opt, h.opt.echo_console ? &h.echo : nullptr, out);
+    h.printer.take(m.printer.take(), out);
+    out = SessionResult{};
 }
 
 // Runs the program until it ends, the host switches the PC off, or F5
@@ -463,7 +466,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
     Seen seen;
     auto stop = [&](End how) {
         prog.kill();
-        printer_take(h, m, printed);
+        take_output(h, m, printed);
         if (h.printer.discard())
             std::fprintf(stderr, "%s: %s in the middle of a printout; it was not written\n", h.name,
                          how == End::Restart ? "started again" : "switched off");
@@ -474,7 +477,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
         front.before_turn();
         bool running = prog.run_until(sim::InputStatus::next_retrace(m.now()));
         front.queue.new_turn();
-        printer_take(h, m, printed);
+        take_output(h, m, printed);
         if (!running) {
             status = prog.status();
             return End::Exited;
@@ -560,7 +563,6 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
         std::unique_ptr<sim::Machine> fresh;
         sim::Machine* m = &first;
         for (;;) {
-            if (opt.echo_console) m->on_console = [&h](const char* s, size_t n) { h.echo.write(s, n); };
             h.front.attach(m);
             h.front.queue.clear();
             h.front.restart = false;
@@ -571,7 +573,6 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
                 h.front.queue.deliver(*m);
                 end = run(h, *m, prog, status);
             }
-            m->on_console = nullptr;
             h.front.attach(nullptr);
             if (end != End::Restart) break;
             auto next = std::make_unique<sim::Machine>(first.video_bios.card());
