@@ -92,9 +92,7 @@ try {
     if (at === url + 'index.html#a-3') pass('Esc returns to the table of contents, the next article marked');
     else fail(`after Esc the page is ${at}, not the table of contents (back=${back})`);
   } else {
-    const front = await (await fetch(url + 'viewer/front.js')).text();
-    if (!front.includes("get('back')")) console.log('  SKIPPED: the viewer\'s page does not yet take ?back= (Esc stays in the viewer)');
-    else fail(`Esc did not return to the table of contents (back=${back})`);
+    fail(`Esc did not return to the table of contents (back=${back})`);
   }
 } catch (e) {
   fail(e.stack || String(e));
