@@ -33,6 +33,8 @@ tests/run_demo/run_demo_test.sh build
 if [[ -x tests/web/web_test.sh ]]; then
   echo "== the web page in headless chromium"
   tests/web/web_test.sh build
+  echo "== the web page's soak (short under CI)"
+  tests/web/web_test.sh build soak
   echo "== an issue published with tvmag site, in headless chromium"
   tests/web/site_test.sh build
 fi
