@@ -33,9 +33,10 @@ deb=${debs[0]}
 # Debian's own judge: no error and no warning (the overrides the package
 # ships are explained in it); a release build is hardened.
 if command -v lintian > /dev/null; then
-    lintian --tag-display-limit 0 -I "$deb" > "$tmp/lintian.log" 2>&1
+    lintian --fail-on error,warning --tag-display-limit 0 -I "$deb" > "$tmp/lintian.log" 2>&1
+    status=$?
     grep -v 'running with root privileges' "$tmp/lintian.log" | sed 's/^/  lintian: /'
-    grep -q '^[EW]: ' "$tmp/lintian.log" && fail "lintian reports errors or warnings"
+    { [ "$status" = 0 ] && ! grep -q '^[EW]: ' "$tmp/lintian.log"; } || fail "lintian reports errors or warnings"
     release=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
     sanitize=$(sed -n 's/^TVIEWTM_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
     if [ "$release" != Debug ] && [ "$sanitize" != ON ] && grep -q ': hardening-' "$tmp/lintian.log"; then
