@@ -222,6 +222,7 @@ std::string read_link(const SiteJob& job, size_t k) {
     if (k + 1 < all.size()) back += "#a-" + std::to_string(k + 2);  // the next article, offered
     std::string q = "viewer/index.html?article=" + query_value("../issue/" + all[k].file) + "&back=" + query_value(back);
     if (!job.lang.empty()) q += "&lang=" + query_value(job.lang);
+    q += "&printout=" + query_value("../" + all[k].slug);  // the ready-made PDF, offered with each printout
     return q;
 }
 

@@ -83,6 +83,10 @@ try {
   if (same) pass('Read runs the viewer on the article: the canvas equals the headless screenshot');
   else fail(`the canvas never equalled the headless screenshot (${last.filter((v, i) => v !== shot[i]).length} values differ)`);
 
+  const pdf = await page.$eval('#printout-pdf', (a) => (a.hidden ? '' : a.href));
+  if (pdf === url + 'b-zwei.pdf') pass('the viewer offers the site\'s own PDF of the printout');
+  else fail(`the viewer's PDF link is "${pdf}", not the site's b-zwei.pdf`);
+
   const back = await page.evaluate(() => new URLSearchParams(location.search).get('back'));
   await page.focus('#screen').catch(() => {});
   const arrived = page.waitForNavigation({ waitUntil: 'load', timeout: 10000 }).then(() => true, () => false);
