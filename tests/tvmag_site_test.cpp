@@ -157,7 +157,8 @@ TEST(TvmagSite, TheIssueAsTheViewerShowsAndPrintsIt) {
                   std::string::npos);
         EXPECT_EQ(slurp(site + "/issue/" + x.file), slurp(is.issue + "/" + x.file));
     }
-    EXPECT_NE(toc.find("&amp;back=../index.html%23a-2&amp;lang=de\""), std::string::npos) << "the next article offered";
+    EXPECT_NE(toc.find("&amp;back=../index.html%23a-2&amp;lang=de&amp;printout=../"), std::string::npos)
+        << "the next article offered";
     for (const char* f : {"index.html", "front.js", "tviewtm.js", "tviewtm.wasm"})
         EXPECT_EQ(slurp(site + "/viewer/" + f), slurp(is.web + "/" + f));
     for (const char* p : {"plomvex3.vxg", "plomvex4.vxg"})
@@ -240,7 +241,8 @@ TEST(TvmagSite, TheOrderAndTitlesOfContentsTxt) {
     ASSERT_NE(a, std::string::npos) << toc;
     ASSERT_NE(b, std::string::npos) << toc;
     EXPECT_LT(a, b);
-    EXPECT_NE(toc.find("<a href=\"viewer/index.html?article=../issue/Heft%20%26%20Co%3F.txt&amp;back=../index.html\">"),
+    EXPECT_NE(toc.find("<a href=\"viewer/index.html?article=../issue/Heft%20%26%20Co%3F.txt&amp;back=../index.html"
+                       "&amp;printout=../heft-co\">"),
               std::string::npos) << toc;
     EXPECT_NE(toc.find("<a href=\"heft-co/index.html\">"), std::string::npos);
     EXPECT_EQ(slurp(site + "/issue/Heft & Co?.txt"), "Leserbriefe\n");
