@@ -214,6 +214,7 @@ public:
                 break;
             case SDL_KEYDOWN: key_down(e.key); break;
             case SDL_KEYUP: {
+                if (scripted) break;
                 SDL_Scancode sc = e.key.keysym.scancode;
                 if (sc < SDL_NUM_SCANCODES && keys_[sc]) {
                     keys_[sc] = false;
@@ -224,6 +225,7 @@ public:
             case SDL_MOUSEMOTION: pointer(e.motion.x, e.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (scripted) break;
                 int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                         : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
                 if (b < 0) break;
@@ -235,6 +237,7 @@ public:
                 break;
             }
             case SDL_MOUSEWHEEL: {
+                if (scripted) break;
                 // A notch is a page: the key the reader would press, typed.
                 int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 PcKey k = named_key(y > 0 ? "pgup" : "pgdn");
@@ -313,6 +316,7 @@ public:
     InputQueue queue;
     bool redraw = false;
     bool restart = false;
+    bool scripted = false;  // the PC's keys and mouse come from the script alone
 
 private:
     void key_down(const SDL_KeyboardEvent& k) {
@@ -325,7 +329,7 @@ private:
             return;
         }
         PcKey mk = make_code(sc);
-        if (!mk.make || sc >= SDL_NUM_SCANCODES || keys_[sc]) return;
+        if (scripted || !mk.make || sc >= SDL_NUM_SCANCODES || keys_[sc]) return;
         keys_[sc] = true;
         queue.push({Input::Key, true, mk, 0, 0, 0});
     }
@@ -370,7 +374,7 @@ private:
     }
 
     void pointer(int wx, int wy) {
-        if (settling()) return;  // the switch moves the cursor, not the reader
+        if (settling() || scripted) return;  // the switch moves the cursor, not the reader
         int x, y;
         if (screen.width() <= 0 || screen.height() <= 0) return;
         bool inside = screen.to_picture(wx, wy, x, y);
@@ -444,7 +448,7 @@ bool open_window(Host& h, const sim::Machine& m) {
     return true;
 }
 
-enum class End { Exited, Restart, Off, Failed };
+enum class End { Exited, Restart, Off, Failed, ScriptError, ScriptEnd };
 
 // The machine's output after each turn: notes and console text to the
 // terminal, printer bytes to their files.
@@ -454,10 +458,12 @@ void take_output(Host& h, sim::Machine& m, SessionResult& out) {
     out = SessionResult{};
 }
 
-// Runs the program until it ends, the host switches the PC off, or F5
-// asks for a fresh start.
-End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
+// Runs the program until it ends, the host switches the PC off, F5 asks
+// for a fresh start, or the script (played from its start) ends.
+End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
     SessionResult printed;
+    ScriptPlayer play(h.opt);
+    const bool scripted = h.opt.scripted;
     Front& front = h.front;
     Pacer pace;
     pace.start(real_us(), m.now());
@@ -467,21 +473,38 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
     auto stop = [&](End how) {
         prog.kill();
         take_output(h, m, printed);
-        if (h.printer.discard())
+        // As headless: a script's end leaves the last printout to be written.
+        if (how == End::ScriptError) h.printer.discard();
+        else if (how != End::ScriptEnd && h.printer.discard())
             std::fprintf(stderr, "%s: %s in the middle of a printout; it was not written\n", h.name,
                          how == End::Restart ? "started again" : "switched off");
-        status = how == End::Failed ? 2 : 0;
+        result.status = how == End::Failed ? 2 : 0;
+        if (how == End::ScriptEnd) result.end = SessionResult::StillRunning;
         return how;
     };
+    // The script's commands before its first wait, then each when its time comes.
+    auto play_due = [&] {
+        while (scripted && m.now() >= play.due()) {
+            if (play.over()) return stop(End::ScriptEnd);
+            if (!play.advance(m, {}, result.error)) {
+                result.end = SessionResult::Error;
+                return stop(End::ScriptError);
+            }
+        }
+        return End::Exited;
+    };
+    if (End how = play_due(); how != End::Exited) return how;
     for (;;) {
         front.before_turn();
-        bool running = prog.run_until(sim::InputStatus::next_retrace(m.now()));
+        uint64_t until = sim::InputStatus::next_retrace(m.now());
+        bool running = prog.run_until(scripted ? std::min(until, play.due()) : until);
         front.queue.new_turn();
         take_output(h, m, printed);
         if (!running) {
-            status = prog.status();
+            result.status = prog.status();
             return End::Exited;
         }
+        if (End how = play_due(); how != End::Exited) return how;
         front.after_turn();
 
         // The window exists while the card is in a graphics mode.
@@ -506,7 +529,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
             front.redraw = false;
         }
         // A program in text mode asking the BIOS for a key reads the terminal.
-        bool wants_key = !m.mode.graphics && m.keyboard.asks() != asks;
+        bool wants_key = !scripted && !m.mode.graphics && m.keyboard.asks() != asks;
         asks = m.keyboard.asks();
 
         // Sleep until real time reaches the machine's, waking for input.
@@ -536,14 +559,16 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, int& status) {
 
 }  // namespace
 
-int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOptions& opt) {
+SessionResult run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOptions& opt) {
     const char* name = opt.args.empty() ? "tviewtm" : opt.args[0].c_str();
+    SessionResult result;
     if (const char* s = std::getenv("TVIEWTM_SCALE")) {
         int scale;
         std::string msg;
         if (!window_scale(s, 1, 1, 0, 0, scale, msg)) {
             std::fprintf(stderr, "%s: %s\n", name, msg.c_str());
-            return 2;
+            result.status = 2;
+            return result;
         }
     }
     // The title is UTF-8 ("—"): SDL hands it to X11 as such only under a
@@ -553,9 +578,9 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // a window, not a game
-    int status = 0;
     {
         Host h(opt, name);
+        h.front.scripted = opt.scripted;
         // "tviewtm — ARTICLE.TXT": the program and its first argument.
         h.title = name;
         if (opt.args.size() > 1) h.title += " \xE2\x80\x94 " + opt.args[1];
@@ -571,7 +596,8 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
                 sim::Program prog(*m, entry, opt.args);
                 h.front.sync_pointer();
                 h.front.queue.deliver(*m);
-                end = run(h, *m, prog, status);
+                result = SessionResult{};
+                end = run(h, *m, prog, result);
             }
             h.front.attach(nullptr);
             if (end != End::Restart) break;
@@ -586,7 +612,7 @@ int run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOpti
         h.front.screen.close();
     }
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
-    return status;
+    return result;
 }
 
 }  // namespace host
