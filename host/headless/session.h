@@ -16,7 +16,7 @@ namespace host {
 struct SessionOptions {
     std::vector<std::string> args;          // the program's argv, argv[0] included
     std::vector<Command> script;
-    std::string printer_file;               // all printer bytes, exactly as sent
+    std::string printer_file;               // all printer bytes, in the form its extension asks for (formats/printout.h)
     bool printouts_to_files = false;        // else: one new file per printout
     uint64_t grace_us = 10'000'000;         // run on after the script ends
     bool echo_console = false;              // console text to stdout, the drive's notes to stderr, as they come
