@@ -44,8 +44,66 @@ void Drive::put(const std::string& name, std::vector<uint8_t> bytes) {
     files_[name] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 }
 
+std::string Drive::find_entry(const std::string& dir, const std::string& part) const {
+    std::error_code ec;
+    if (fs::exists(dir + part, ec)) return part;
+    std::vector<std::string> matches;
+    std::string want = lower(part);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (lower(n) == want) matches.push_back(n);
+    }
+    if (matches.empty()) return "";
+    std::sort(matches.begin(), matches.end());
+    if (matches.size() > 1) {
+        std::string others;
+        for (size_t k = 1; k < matches.size(); ++k) others += (k > 1 ? ", " : "") + matches[k];
+        notes_.push_back(part + ": took " + matches[0] + " (also there: " + others + ")");
+    }
+    return matches[0];
+}
+
+// Every name is a path on drive C: from its root, the current directory.
+// The walk keeps the names it went through, so ".." goes back by name and
+// stops at the root; each step must still lie inside the root once the
+// host's links are followed, and the file is opened by that real path.
+std::string Drive::resolve_in_root(const std::string& name) const {
+    std::string rest = name;
+    if (rest.size() >= 2 && rest[1] == ':') {  // a drive letter: only C: is there
+        if (rest[0] != 'C' && rest[0] != 'c') return "";
+        rest.erase(0, 2);
+    }
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder_.empty() ? "." : folder_, ec);
+    if (ec) return "";
+    auto inside = [&root](const fs::path& p) {
+        auto r = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+        return r.first == root.end();
+    };
+    std::vector<std::string> walked;  // host names from the root down
+    fs::path real = root;
+    for (const std::string& part : components(rest)) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!walked.empty()) walked.pop_back();
+        } else {
+            std::string dir = root.string() + "/";
+            for (const auto& w : walked) dir += w + "/";
+            std::string found = find_entry(dir, part);
+            if (found.empty()) return "";
+            walked.push_back(found);
+        }
+        fs::path p = root;
+        for (const auto& w : walked) p /= w;
+        real = fs::canonical(p, ec);
+        if (ec || !inside(real)) return "";
+    }
+    return walked.empty() ? "" : real.string();
+}
+
 std::string Drive::resolve(const std::string& name) const {
     if (name.empty()) return "";
+    if (rooted_) return resolve_in_root(name);
     std::vector<std::string> parts = components(name);
     std::string path;
     size_t first = 0;
@@ -59,26 +117,9 @@ std::string Drive::resolve(const std::string& name) const {
     for (size_t i = first; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         if (part.empty() || part == ".") continue;
-        std::string exact = path + part;
-        std::error_code ec;
-        if (part == ".." || fs::exists(exact, ec)) {
-            path = exact;
-        } else {
-            std::vector<std::string> matches;
-            std::string want = lower(part);
-            for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-                std::string n = it->path().filename().string();
-                if (lower(n) == want) matches.push_back(n);
-            }
-            if (matches.empty()) return "";
-            std::sort(matches.begin(), matches.end());
-            if (matches.size() > 1) {
-                std::string others;
-                for (size_t k = 1; k < matches.size(); ++k) others += (k > 1 ? ", " : "") + matches[k];
-                notes_.push_back(part + ": took " + matches[0] + " (also there: " + others + ")");
-            }
-            path += matches[0];
-        }
+        std::string found = part == ".." ? part : find_entry(path, part);
+        if (found.empty()) return "";
+        path += found;
         if (i + 1 < parts.size()) path += '/';
     }
     return path;

@@ -1,6 +1,6 @@
-// The program's current directory: a host folder (the default), or files
-// held in memory (the web page, tests, fuzzers). Names are found the way DOS
-// finds them: without regard to case.
+// The program's current directory: a host folder (the default), the root of
+// drive C: (--drive), or files held in memory (the web page, tests,
+// fuzzers). Names are found the way DOS finds them: without regard to case.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +15,13 @@ class Drive {
 public:
     using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
-    // The host folder the program's relative names start from ("." by default).
-    void set_folder(std::string dir) { folder_ = std::move(dir); }
+    // The host folder the program's relative names start from ("." by
+    // default); other names are the host's own.
+    void set_folder(std::string dir) { folder_ = std::move(dir); rooted_ = false; }
+    // The host folder that is drive C:'s root and the current directory:
+    // "C:\", "C:", "\" and "/" lead to it, ".." there stays there, and no
+    // name (nor a symbolic link) leads out of it.
+    void set_root(std::string dir) { folder_ = std::move(dir); rooted_ = true; }
     const std::string& folder() const { return folder_; }
 
     // From now on the drive holds only files in memory (none at first).
@@ -49,7 +54,12 @@ public:
     }
 
 private:
+    std::string resolve_in_root(const std::string& name) const;
+    // The entry of host folder `dir` that is `part` without regard to case, or "".
+    std::string find_entry(const std::string& dir, const std::string& part) const;
+
     std::string folder_ = ".";
+    bool rooted_ = false;
     bool in_memory_ = false;
     std::map<std::string, Bytes> files_;  // exact names
     mutable std::vector<std::string> notes_;

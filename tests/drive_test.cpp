@@ -39,12 +39,99 @@ TEST(Drive, HostFolderNamesIgnoreCase) {
             std::filesystem::create_directories(std::filesystem::path(dir.path + "/" + f).parent_path());
             dir.write(f, f);
         }
+        for (bool root : {false, true}) {  // a folder, and drive C:'s root
+            tt::Bound b;
+            root ? b.m.drive.set_root(dir.path) : b.m.drive.set_folder(dir.path);
+            EXPECT_EQ(read_all(c.asked.c_str()), c.got) << c.asked;
+            std::vector<std::string> notes = b.m.drive.take_notes();
+            EXPECT_EQ(notes.size(), c.note.empty() ? 0u : 1u) << c.asked;
+            EXPECT_EQ(notes.empty() ? "" : notes.back(), c.note) << c.asked;
+        }
+    }
+}
+
+// --drive DIR is drive C:'s root: every name, with or without a drive letter,
+// either separator, "..", a host's absolute path or a link, stays inside it.
+// Without it (a folder) the host's names are taken as given.
+TEST(Drive, RootOfDriveCHoldsEveryName) {
+    namespace fs = std::filesystem;
+    tt::TempDir top;  // top/A.TXT and top/outside/ lie outside the drive
+    const std::string root = top.path + "/drive", out = top.path + "/outside";
+    fs::create_directories(root + "/Sub/Deeper");
+    fs::create_directories(out);
+    top.write("A.TXT", "above");
+    top.write("outside/SECRET.TXT", "secret");
+    top.write("drive/A.TXT", "a");
+    top.write("drive/Sub/Inner.TXT", "inner");
+    top.write("drive/Sub/Deeper/D.TXT", "d");
+    fs::create_directory_symlink("Sub", root + "/inlink");
+    fs::create_directory_symlink("../outside", root + "/outlink");
+    fs::create_symlink("../outside/SECRET.TXT", root + "/outfile");
+    fs::create_symlink(out + "/SECRET.TXT", root + "/abslink");
+    fs::create_symlink("Sub/Inner.TXT", root + "/infile");
+
+    struct Case {
+        std::string name, on_drive, in_folder;  // what each opens
+    } cases[] = {
+        {"A.TXT", "a", "a"},
+        {"a.txt", "a", "a"},
+        {"C:\\A.TXT", "a", "<none>"},
+        {"c:\\a.txt", "a", "<none>"},
+        {"C:A.TXT", "a", "<none>"},
+        {"C:/A.TXT", "a", "<none>"},
+        {"\\A.TXT", "a", "<none>"},
+        {"/A.TXT", "a", "<none>"},
+        {"D:\\A.TXT", "<none>", "<none>"},
+        {"C:\\SUB\\INNER.TXT", "inner", "<none>"},
+        {"C:SUB\\INNER.TXT", "inner", "<none>"},
+        {"sub/deeper/../inner.txt", "inner", "inner"},
+        {"SUB\\.\\Deeper\\d.txt", "d", "d"},
+        {"/Sub/Inner.TXT", "inner", "<none>"},
+        {"..\\A.TXT", "a", "above"},
+        {"../../../../../../../../A.TXT", "a", "<none>"},
+        {"\\..\\A.TXT", "a", "<none>"},
+        {"C:\\..\\..\\A.TXT", "a", "<none>"},
+        {"C:..\\A.TXT", "a", "<none>"},
+        {"SUB\\..\\..\\A.TXT", "a", "above"},
+        {"../outside/SECRET.TXT", "<none>", "secret"},
+        {"..\\..\\outside\\secret.txt", "<none>", "<none>"},
+        {"SUB\\..\\..\\OUTSIDE\\SECRET.TXT", "<none>", "secret"},
+        {out + "/SECRET.TXT", "<none>", "secret"},   // a host's absolute path
+        {root + "/A.TXT", "<none>", "a"},           // ... is a path on the drive
+        {"INLINK\\INNER.TXT", "inner", "inner"},     // a link that stays inside
+        {"infile", "inner", "inner"},
+        {"OUTLINK\\SECRET.TXT", "<none>", "secret"}, // links out of the drive
+        {"outlink/../A.TXT", "<none>", "above"},      // not followed: no folder there
+        {"OUTFILE", "<none>", "secret"},
+        {"ABSLINK", "<none>", "secret"},
+        {"SUB", "<none>", "<none>"},                 // a directory is no file
+        {"C:\\", "<none>", "<none>"},
+        {"C:", "<none>", "<none>"},
+        {"..", "<none>", "<none>"},
+    };
+    for (const Case& c : cases) {
         tt::Bound b;
-        b.m.drive.set_folder(dir.path);
-        EXPECT_EQ(read_all(c.asked.c_str()), c.got) << c.asked;
-        std::vector<std::string> notes = b.m.drive.take_notes();
-        EXPECT_EQ(notes.size(), c.note.empty() ? 0u : 1u) << c.asked;
-        EXPECT_EQ(notes.empty() ? "" : notes.back(), c.note) << c.asked;
+        b.m.drive.set_root(root);
+        EXPECT_EQ(read_all(c.name.c_str()), c.on_drive) << "--drive: " << c.name;
+        b.m.drive.set_folder(root);
+        EXPECT_EQ(read_all(c.name.c_str()), c.in_folder) << "folder: " << c.name;
+    }
+    std::printf("drive table: %zu names, each on the drive and in a folder\n", std::size(cases));
+}
+
+// The command line's --drive is that drive: an article named from its root.
+TEST(Drive, CommandLineDriveTakesDosNames) {
+    tt::TempDir d;
+    tt::write_pictures(d);
+    d.write("T.TXT", "Hallo\n");
+    d.write("s.txt", "wait 1500\npress esc\nwait 50\nrelease esc\nwait 2000\n");
+    for (const char* name : {"T.TXT", "C:\\\\T.TXT", "C:t.txt", "..\\\\..\\\\T.TXT"}) {
+        std::string out;
+        int st = tt::run_process("cd " + d.path + " && " TVIEWTM_BIN " --headless --script s.txt --drive " + d.path +
+                                     " " + name + " 2>&1",
+                                 out);
+        EXPECT_EQ(st, 0) << name << ": " << out;
+        EXPECT_EQ(out, "") << name;
     }
 }
 

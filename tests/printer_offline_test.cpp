@@ -146,7 +146,7 @@ TEST(PrinterOffline, TogglingWhilePrintingKeepsEveryByteInOrder) {
 
 // The long sweep: offline at every 10 us across the whole printout of a
 // short article, for each period (SOAK_PRINTER_STEP changes the step).
-TEST(SoakPrinterOffline, AtEveryMomentOfAWholePrintout) {
+TEST(Soak, PrinterOfflineAtEveryMomentOfAWholePrintout) {
     const std::string text = article(2);
     Printout ref = print(text, {}, true);
     const char* env = std::getenv("SOAK_PRINTER_STEP");

@@ -604,8 +604,8 @@ TEST(TvmagConvert, BothWaysAndACharacterWithoutCp437Form) {
     std::ostringstream err2;
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/kept.txt"}, out, err2), 1);
     EXPECT_EQ(err2.str(), dir.path + "/bad.txt:2:3: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
-                              "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form; --translit writes \"EUR\" "
-                              "for it\n" + dir.path +
+                              "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form; --translit writes EUR for "
+                              "it\n" + dir.path +
                               "/bad.txt: 2 errors, " + dir.path + "/kept.txt not written\n");
     EXPECT_EQ(slurp(dir.path + "/kept.txt"), "old");
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/new.txt"}, out, err2), 1);
@@ -651,28 +651,30 @@ TEST(TvmagCheck, AUtf8ArticleIsCheckedAsConverted) {
         "A.TXT:1:1: error: the article is UTF-8 with a byte order mark, not code page 437: the byte order mark shows "
         "as the 3 characters \"\u2229\u2557\u2510\" (and 6 more characters like it); convert it with `tvmag convert "
         "--to cp437 --translit A.TXT OUT`",
-        "A.TXT:1:1: error: \"\u201E\" (U+201E) has no code page 437 form; --translit writes \"\"\" for it",
-        "A.TXT:1:7: error: \"\u201C\" (U+201C) has no code page 437 form; --translit writes \"\"\" for it",
+        "A.TXT:1:1: error: \"\u201E\" (U+201E) has no code page 437 form; --translit writes \" for it",
+        "A.TXT:1:7: error: \"\u201C\" (U+201C) has no code page 437 form; --translit writes \" for it",
         "A.TXT:1:12: warning: \"\u00B0C\" is a colour code, not a degree sign: it selects colour 67 and neither "
         "character is drawn; raw mode shows them: \"^01\u00B0C^00\"",
         "A.TXT:2:2: warning: tab (09h) is drawn as \"\u25CB\" and sent to the printer as a tab; `tvmag convert "
-        "--expand-tabs A.TXT OUT` turns tabs into blanks",
+        "--to cp437 --expand-tabs A.TXT OUT` turns tabs into blanks",
         "A.TXT:2:4: warning: \"^6\" draws \"x\" in colour 0 (0, 0, 255) on the background picture's colour 1 (0, 0, "
         "255): contrast 1.00:1, invisible"};
     EXPECT_EQ(findings(rep), want);
     EXPECT_EQ(rep.lines, 2);
 
-    // The same findings after --translit, but for the encoding's.
+    // The same findings after --translit, but for the encoding's (and the tab advice).
     dir.write("u.txt", utf8);
     std::ostringstream out, err;
     ASSERT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", dir.path + "/u.txt", dir.path + "/c.txt"}, out, err),
               0)
         << err.str();
-    EXPECT_EQ(err.str(), dir.path + "/u.txt:1:1: note: \"\u201E\" (U+201E) is written as \"\"\"\n" + dir.path +
-                             "/u.txt:1:7: note: \"\u201C\" (U+201C) is written as \"\"\"\n");
+    EXPECT_EQ(err.str(), dir.path + "/u.txt:1:1: note: \"\u201E\" (U+201E) is written as \"\n" + dir.path +
+                             "/u.txt:1:7: note: \"\u201C\" (U+201C) is written as \"\n");
     auto converted = bytes_of(slurp(dir.path + "/c.txt"));
     EXPECT_EQ(converted, bytes_of("\"Gr\x81\xE1" "e\": 40\xF8" "C\n\x8E\t2^6x\n"));
     std::vector<std::string> after(want.begin() + 3, want.end());
+    after[1] = "A.TXT:2:2: warning: tab (09h) is drawn as \"\u25CB\" and sent to the printer as a tab; `tvmag "
+               "convert --expand-tabs A.TXT OUT` turns tabs into blanks";
     EXPECT_EQ(findings(tvmag::check_article("A.TXT", converted, &bd)), after);
 }
 
@@ -719,11 +721,11 @@ TEST(TvmagConvert, TranslitAndColumnsInCharacters) {
     std::ostringstream out, err;
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", dir.path + "/in.txt", dir.path + "/o.txt"}, out, err),
               1);
-    EXPECT_EQ(err.str(), dir.path + "/in.txt:1:5: note: \"\u2014\" (U+2014) is written as \"-\"\n" + dir.path +
-                             "/in.txt:1:10: note: \"\u2026\" (U+2026) is written as \"...\"\n" + dir.path +
-                             "/in.txt:1:12: note: \"\u20AC\" (U+20AC) is written as \"EUR\"\n" + dir.path +
-                             "/in.txt:1:15: note: \"\u0141\" (U+0141) is written as \"L\"\n" + dir.path +
-                             "/in.txt:1:18: note: \"\u017A\" (U+017A) is written as \"z\"\n" + dir.path +
+    EXPECT_EQ(err.str(), dir.path + "/in.txt:1:5: note: \"\u2014\" (U+2014) is written as -\n" + dir.path +
+                             "/in.txt:1:10: note: \"\u2026\" (U+2026) is written as ...\n" + dir.path +
+                             "/in.txt:1:12: note: \"\u20AC\" (U+20AC) is written as EUR\n" + dir.path +
+                             "/in.txt:1:15: note: \"\u0141\" (U+0141) is written as L\n" + dir.path +
+                             "/in.txt:1:18: note: \"\u017A\" (U+017A) is written as z\n" + dir.path +
                              "/in.txt:1:20: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
                              "/in.txt: 1 error, " + dir.path + "/o.txt not written\n");
     dir.write("in.txt", "\u00E4\u00F6\u00FC \u2014 \u00E9\u00E8 \u2026 \u20AC5 \u0141\u00F3d\u017A\n");
@@ -807,6 +809,18 @@ TEST(TvmagColours, TheChartOfTheIssuesPalette) {
     EXPECT_EQ(out.find('\x1b'), std::string::npos);  // no swatches into a pipe
     ASSERT_EQ(tt::run_process(TVMAG_BIN " colours --drive " + dir.path + " --png " + dir.path + "/c.png", out), 0);
     EXPECT_EQ(slurp(dir.path + "/c.png").substr(1, 3), "PNG");
+    tvmag::Backdrop bd = tvmag::check_pictures(dir.path).backdrop;
+    sim::Picture chart = tvmag::colour_chart(bd);
+    ASSERT_EQ(chart.width, W);
+    ASSERT_EQ(chart.height, 1024);
+    EXPECT_EQ(chart.dac, bd.dac);
+    for (int e : {1, 67, 200, 255}) {
+        SCOPED_TRACE(e);
+        int x = (e / 64) * 160, y = (e % 64) * 16;
+        EXPECT_EQ(chart.pixels[(y + 8) * W + x + 8], e);                      // the swatch
+        std::vector<uint8_t> ground(chart.pixels.size(), 0);
+        EXPECT_TRUE(tt::cell_shows(chart, x / 8 + 13, e % 64, 'T', static_cast<uint8_t>(e), ground));  // "Text"
+    }
     fs::remove(dir.path + "/plomvex4.vxg");
     EXPECT_EQ(tt::run_process(TVMAG_BIN " colours --drive " + dir.path + " 2>&1", out), 1);
     EXPECT_NE(out.find(dir.path + "/plomvex4.vxg: error: the background picture is not there"), std::string::npos);

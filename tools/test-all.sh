@@ -30,5 +30,7 @@ fi
 if [[ -x tests/web/web_test.sh ]]; then
   echo "== the web page in headless chromium"
   tests/web/web_test.sh build
+  echo "== the web page's soak (short under CI)"
+  tests/web/web_test.sh build soak
 fi
 echo "all tests passed"

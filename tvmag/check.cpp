@@ -61,8 +61,8 @@ bool has_ink(uint8_t ch) {
 class TextCheck {
 public:
     TextCheck(const std::string& file, const std::vector<uint8_t>& text, const std::vector<Pos>& pos,
-              const Backdrop* backdrop, std::vector<Finding>& out)
-        : file_(file), text_(text), pos_(pos), backdrop_(backdrop), out_(out) {}
+              const Backdrop* backdrop, bool utf8, std::vector<Finding>& out)
+        : file_(file), text_(text), pos_(pos), backdrop_(backdrop), utf8_(utf8), out_(out) {}
 
     int run() {
         const article::Table table = article::read_table(text_.data(), text_.size());
@@ -193,7 +193,8 @@ private:
             add(at(tab_at), Finding::Warning,
                 "tab (09h) is drawn as \"" + shown('\t') + "\" and sent to the printer as a tab" +
                     (tabs > 1 ? " (" + plural(tabs, "tab", "tabs") + " in this line)" : std::string()) +
-                    "; `tvmag convert --expand-tabs " + file_ + " OUT` turns tabs into blanks");
+                    "; `tvmag convert " + (utf8_ ? "--to cp437 " : "") + "--expand-tabs " + file_ +
+                    " OUT` turns tabs into blanks");
         if (controls > 0) {
             uint8_t c = s.b[control_at];
             std::string more =
@@ -224,14 +225,14 @@ private:
         const Backdrop& b = *backdrop_;
         struct Under { uint8_t colour; const char* what; };
         std::vector<Under> unders;
-        if (index >= kRows || pages_back_) unders.push_back({0, index >= kRows ? "" : " when the reader pages back"});
-        if (index < kRows && !b.pixels.empty()) {
+        if (index < kRows && !b.pixels.empty()) {  // the picture's most common colour under the run
             int count[256] = {};
             for (int col : run.columns)
                 for (int y = index * 16; y < index * 16 + 16; ++y)
                     for (int x = col * 8; x < col * 8 + 8; ++x) ++count[b.pixels[static_cast<size_t>(y) * 640 + x]];
             unders.push_back({static_cast<uint8_t>(std::max_element(count, count + 256) - count), "picture"});
         }
+        if (index >= kRows || pages_back_) unders.push_back({0, index >= kRows ? "" : " when the reader pages back"});
         const Under* worst = nullptr;
         double ratio = 99;
         for (const Under& u : unders) {
@@ -261,6 +262,7 @@ private:
     const std::vector<uint8_t>& text_;
     const std::vector<Pos>& pos_;
     const Backdrop* backdrop_;
+    bool utf8_;  // the file is UTF-8: `text_` is what `convert` makes of it
     std::vector<Finding>& out_;
     bool pages_back_ = false;
 };
@@ -331,7 +333,8 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
     auto& out = rep.findings;
     std::vector<uint8_t> text;
     std::vector<Pos> pos;
-    if (is_utf8_text(bytes)) {
+    const bool utf8 = is_utf8_text(bytes);
+    if (utf8) {
         check_utf8(file, bytes, out, text, pos);
     } else {
         text = bytes;
@@ -346,7 +349,7 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
                            "a UTF-8 byte order mark (EFh BBh BFh) starts the file: the viewer draws it as the 3 "
                            "characters \"" + shown(0xEF) + shown(0xBB) + shown(0xBF) + "\""});
     }
-    rep.slots = TextCheck(file, text, pos, backdrop, out).run();
+    rep.slots = TextCheck(file, text, pos, backdrop, utf8, out).run();
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
         return a.line != b.line ? a.line < b.line : a.col != b.col ? a.col < b.col : a.kind < b.kind;
     });

@@ -9,6 +9,7 @@
 
 #include "formats/cp437.h"
 #include "formats/png.h"
+#include "formats/rgb.h"
 #include "sim/font_rom.h"
 #include "tvmag/tvmag.h"
 
@@ -86,10 +87,9 @@ std::string chart(const Backdrop& b, const std::string& picture, bool swatches) 
     return o;
 }
 
-// The chart as a picture in the issue's own palette and ROM font: four
-// columns of 64 entries on the cleared page's colour, each with a swatch,
-// its entry and codes, and a sample in its colour.
-sim::Picture chart_picture(const Backdrop& b) {
+}  // namespace
+
+sim::Picture colour_chart(const Backdrop& b) {
     sim::Picture p;
     p.text_mode = false;
     p.width = 640;
@@ -128,8 +128,6 @@ sim::Picture chart_picture(const Backdrop& b) {
     return p;
 }
 
-}  // namespace
-
 int colours_main(const Args& args, std::ostream& out, std::ostream& err) {
     std::string drive_dir = ".", png;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -148,7 +146,7 @@ int colours_main(const Args& args, std::ostream& out, std::ostream& err) {
     }
     if (!png.empty()) {
         std::string why;
-        if (!host::write_png(png, chart_picture(pics.backdrop), why)) {
+        if (!host::write_png(png, colour_chart(pics.backdrop), why)) {
             err << "tvmag: " << why << "\n";
             return 1;
         }

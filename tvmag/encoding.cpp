@@ -150,7 +150,8 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
             std::string ch(in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(i) + n);
             const char* s = stand_in(c);
             std::string what = "\"" + ch + "\" (" + code_point(c) + ")";
-            std::string as = s == nullptr ? "" : *s ? "\"" + std::string(s) + "\"" : "nothing";
+            // Unquoted: most stand-ins are quotes themselves.
+            std::string as = s == nullptr ? "" : std::string(s) == " " ? "a blank" : *s ? s : "nothing";
             if (translit && s != nullptr) {
                 r.findings.push_back({file, p.line, p.col, Finding::Note, what + " is written as " + as});
                 for (const char* q = s; *q; ++q) {

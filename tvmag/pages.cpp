@@ -1,5 +1,6 @@
 // tvmag pages: every page of an article as the viewer shows it, and an
 // index.html with each page's picture beside its text.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,8 +198,12 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
     // Page files of an earlier run that this one did not write.
     for (const auto& e : fs::directory_iterator(outdir, ec)) {
         std::string old = e.path().filename().string();
-        int n = 0;
-        if (std::sscanf(old.c_str(), "page-%d.png", &n) == 1 && old == page_file(n) && n > pages)
+        size_t digits = old.size() - std::min<size_t>(old.size(), 9);  // "page-" N ".png"
+        if (old.size() < 11 || old.size() > 15 || old.rfind("page-", 0) != 0 || old.substr(5 + digits) != ".png" ||
+            old.find_first_not_of("0123456789", 5) != 5 + digits)
+            continue;
+        int n = std::stoi(old.substr(5, digits));
+        if (old == page_file(n) && n > pages)
             fs::remove(e.path(), ec);
     }
     out << article << ": " << pages << (pages == 1 ? " page" : " pages") << " in " << outdir << "\n";

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "formats/png.h"
+#include "formats/rgb.h"
 #include "sim/drive.h"
 #include "tvmag/tvmag.h"
 #include "viewer/buttons.h"
@@ -50,12 +50,12 @@ Decoded decode(const std::vector<uint8_t>& b) {
 }
 
 double luminance(const Backdrop& b, uint8_t i) {
-    double l[3];
-    for (int k = 0; k < 3; ++k) {
-        double c = host::widen6(b.dac[3 * i + k]) / 255.0;
-        l[k] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    }
-    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+    host::Rgb c = host::dac_rgb(b.dac.data(), i);
+    auto linear = [](uint8_t v) {
+        double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
 }
 
 }  // namespace

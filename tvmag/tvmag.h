@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/machine.h"
+
 namespace tvmag {
 
 using Args = std::vector<std::string>;
@@ -55,6 +57,11 @@ struct Backdrop {
     std::array<uint8_t, 768> dac{};  // 6-bit components
     std::vector<uint8_t> pixels;     // 640 x 400, the text area; empty when not known
 };
+
+// The chart `colours --png` draws, in the palette and the ROM font: four
+// columns of 64 entries (160 x 16 pixels each) on colour 0, each with a
+// swatch (x 1-14), its number and codes, and "Text" in its colour (x 104-135).
+sim::Picture colour_chart(const Backdrop& b);
 
 // The WCAG contrast ratio of two palette entries (1 to 21).
 double contrast(const Backdrop& b, uint8_t fg, uint8_t bg);

@@ -21,7 +21,8 @@ int usage(const char* program, FILE* out = stderr) {
                  "  --script FILE    timed input (wait, press, release, mouse, button, shot, printer)\n"
                  "  --printer FILE   the printer's output to FILE: .pdf a PDF, .txt UTF-8 text, else the\n"
                  "                   bytes as sent (default: each printout to printout-NNN.pdf)\n"
-                 "  --drive DIR      DIR is the PC's current directory (default: the current one)\n"
+                 "  --drive DIR      DIR is drive C:, the PC's current directory; nothing outside it can be\n"
+                 "                   opened (default: the current directory, and the host's names as given)\n"
                  "  --version        the version, then exit\n",
                  program);
     return out == stderr ? 2 : 0;
@@ -79,7 +80,7 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     }
 
     sim::Machine machine;
-    if (!drive.empty()) machine.drive.set_folder(drive);
+    if (!drive.empty()) machine.drive.set_root(drive);
     return session_status(program, headless ? run_session(machine, entry, opt) : run_window(machine, entry, opt));
 }
 

@@ -34,9 +34,8 @@
   // ?lang=de: the article's language, for the screen's text; else none is claimed.
   const lang = params.get('lang') || '';
   textEl.lang = /^[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*$/.test(lang) ? lang : '';
-  // ?back=URL: the contents, a relative address on this site only.
-  const back = (() => {
-    const b = params.get('back');
+  // An address given to the page: relative, on this site only.
+  const onSite = (b) => {
     if (!b || /^([a-z][a-z0-9+.-]*:|[\\/]{2})/i.test(b) || /[\\]/.test(b)) return null;
     try {
       const u = new URL(b, location.href);
@@ -44,8 +43,13 @@
     } catch (err) {
       return null;
     }
-  })();
+  };
+  // ?back=URL: the contents, where the end goes.
+  const back = onSite(params.get('back'));
   if (back) { $('back').href = back; $('back').hidden = false; }
+  // ?printout=BASE: the site's ready-made BASE.pdf, offered with each printout.
+  const madePdf = onSite(params.get('printout') && params.get('printout') + '.pdf');
+  if (madePdf) Object.assign($('printout-pdf'), { href: madePdf, hidden: false, textContent: madePdf.split('/').pop() });
 
   // --- keys: by their place (KeyboardEvent.code); the PC's key table is in WebAssembly ---
   function withCode(code, f) { const p = cString(code); try { return f(p); } finally { pc._free(p); } }
@@ -324,6 +328,7 @@
   function frame(now) {
     raf = 0;
     window.tviewtmFrames = (window.tviewtmFrames || 0) + 1;  // for tests: frames run
+    window.tviewtmPace = pace;
     let f;
     try {
       pc._tv_frame(now);
@@ -354,6 +359,9 @@
     }
     setIdle(!!(f & IDLE));
   }
+
+  // For tests: the PC's memory and virtual time against the page's clock.
+  const pace = () => ({ wasm: pc.HEAPU8.length, virtual: pc._tv_now_ms(), real: performance.now() });
 
   // Input for an idle program: its next frame now.
   function wake() {

@@ -168,6 +168,9 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
 
 EMSCRIPTEN_KEEPALIVE int tv_flags() { return g_flags; }
 
+// The PC's virtual time in ms, for the page's tests of its pace.
+EMSCRIPTEN_KEEPALIVE double tv_now_ms() { return g ? static_cast<double>(g->m.now()) / 1000.0 : 0.0; }
+
 EMSCRIPTEN_KEEPALIVE int tv_status() { return g && g->prog ? g->prog->status() : 0; }
 
 // Input from the page. Keys come by their place on the keyboard

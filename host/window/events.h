@@ -14,6 +14,7 @@
 #include "host/common/front.h"
 #include "host/common/keys.h"
 #include "host/common/pacer.h"
+#include "host/common/screen_text.h"
 #include "host/window/screen.h"
 
 namespace host {
@@ -163,6 +164,9 @@ private:
         SDL_Scancode sc = k.keysym.scancode;
         if (sc == SDL_SCANCODE_F12) { screenshot(); return; }
         if (sc == SDL_SCANCODE_F5) { restart = true; return; }
+        // Ctrl+C copies the screen's text; the PC gets the keys as ever.
+        if (sc == SDL_SCANCODE_C && (k.keysym.mod & KMOD_CTRL) && m_)
+            SDL_SetClipboardText(host::screen_text(m_->picture()).c_str());
         if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (k.keysym.mod & KMOD_ALT)) {
             toggle_fullscreen();
             return;

@@ -5,77 +5,21 @@
 // URL serves build-web/site with the demo in demo/ and the fixtures of
 // tests/web/web_test.sh in t/; TVIEWTM is the native viewer; WORKDIR is
 // scratch space that holds a copy of the demo in WORKDIR/demo.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { headlessRunner, launch, pageTools, sleep } from './web_common.mjs';
 
 const [url, tviewtm, work] = process.argv.slice(2);
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
 const fail = (what) => { console.log(`  FAILED: ${what}`); ++failures; };
 const pass = (what) => console.log(`  ok: ${what}`);
-
-// --- the headless runner's screenshots: 8-bit indexed PNG to RGB ---
-function decodePng(file) {
-  const d = fs.readFileSync(file);
-  let i = 8, w = 0, h = 0, type = 0, pal = null;
-  const idat = [];
-  while (i < d.length) {
-    const n = d.readUInt32BE(i), t = d.toString('latin1', i + 4, i + 8), c = d.subarray(i + 8, i + 8 + n);
-    if (t === 'IHDR') { w = c.readUInt32BE(0); h = c.readUInt32BE(4); type = c[9]; }
-    if (t === 'PLTE') pal = c;
-    if (t === 'IDAT') idat.push(c);
-    i += 12 + n;
-  }
-  if (type !== 3 || !pal) throw new Error(`${file}: not an indexed PNG`);
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const rows = Buffer.alloc(w * h);
-  const paeth = (a, b, c) => { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c; };
-  for (let y = 0; y < h; ++y) {
-    const f = raw[y * (w + 1)], src = raw.subarray(y * (w + 1) + 1, (y + 1) * (w + 1));
-    for (let x = 0; x < w; ++x) {
-      const a = x ? rows[y * w + x - 1] : 0, b = y ? rows[(y - 1) * w + x] : 0, c = x && y ? rows[(y - 1) * w + x - 1] : 0;
-      const pred = [0, a, b, (a + b) >> 1, paeth(a, b, c)][f];
-      rows[y * w + x] = (src[x] + pred) & 255;
-    }
-  }
-  const rgb = Buffer.alloc(w * h * 3);
-  for (let k = 0; k < w * h; ++k) pal.copy(rgb, k * 3, rows[k] * 3, rows[k] * 3 + 3);
-  return { w, h, rgb };
-}
-
-// --- the runner on a script, in a folder of its own ---
-function runHeadless(name, script, folder, article = 'ARTICLE.TXT') {
-  const dir = path.join(work, name);
-  fs.rmSync(dir, { recursive: true, force: true });
-  fs.cpSync(folder, dir, { recursive: true });
-  fs.writeFileSync(path.join(dir, 'script.txt'), script);
-  let stdout = '';
-  try {
-    stdout = execFileSync(tviewtm, ['--headless', '--script', 'script.txt', '--printer', 'printer.prn', article],
-                          { cwd: dir, encoding: 'latin1', stdio: ['ignore', 'pipe', 'pipe'] });
-  } catch (e) {
-    stdout = e.stdout || '';  // the program's own exit status
-  }
-  return { dir, stdout, shot: (n) => decodePng(path.join(dir, n)), printer: () => fs.readFileSync(path.join(dir, 'printer.prn')) };
-}
 
 const press = (k) => `press ${k}\nwait 50\nrelease ${k}\nwait 1500\n`;
 const click = (x, y) => `mouse ${x} ${y}\nwait 20\nbutton left down\nwait 50\nbutton left up\nwait 1500\n`;
 const FORWARD = [590, 440], BACK = [495, 440], PRINT = [70, 440];
 
 // --- the page ---
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  // No sandbox as root; no connections of its own on a closed network.
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions', '--disable-quic',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launch();
 const page = await browser.newPage();
 page.on('pageerror', (e) => fail(`page error: ${e.message}`));
 await page.setViewport({ width: 1000, height: 700 });  // room for 1x, not 2x
@@ -84,73 +28,9 @@ fs.mkdirSync(downloads, { recursive: true });
 const cdp = await page.createCDPSession();
 await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
-const state = () => page.evaluate(() => document.body.dataset.state);
-async function waitState(want, ms = 10000) {
-  for (let t = 0; t < ms; t += 50) {
-    if ((await state()) === want) return true;
-    await sleep(50);
-  }
-  return false;
-}
-// The program's picture read back from the canvas: one pixel of each k x k
-// block (the canvas holds the picture at a whole multiple k).
-const canvasRgba = () => page.evaluate(() => {
-  const c = document.getElementById('screen'), k = c.width / 640;
-  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-  const out = new Uint8Array(640 * 480 * 4);
-  for (let y = 0; y < 480; ++y) {
-    for (let x = 0; x < 640; ++x) out.set(d.subarray(((y * k) * c.width + x * k) * 4, ((y * k) * c.width + x * k) * 4 + 4), (y * 640 + x) * 4);
-  }
-  let s = '';
-  for (let i = 0; i < out.length; i += 8192) s += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
-  return { w: 640, h: 480, data: btoa(s), idle: document.body.dataset.idle === 'true' };
-});
-// The canvas once it shows something new (not black, not the last one
-// taken) and has not changed for 600 ms, the viewer waiting for input.
-let lastStill = null;
-async function stillCanvas(again = false) {
-  let last = null, since = Date.now();
-  for (const end = Date.now() + 15000; Date.now() < end; await sleep(100)) {
-    const c = await canvasRgba();
-    const rgba = Buffer.from(c.data, 'base64');
-    const fresh = rgba.some((v, k) => (k & 3) !== 3 && v !== 0) && (again || c.data !== lastStill);
-    if (fresh && c.idle && last && c.data === last.data) {
-      if (Date.now() - since >= 600) {
-        lastStill = c.data;
-        return { w: c.w, h: c.h, rgba };
-      }
-    } else {
-      since = Date.now();
-    }
-    last = c;
-  }
-  throw new Error('the canvas never settled on a new picture');
-}
-function sameAsShot(what, c, shot) {
-  if (c.w !== shot.w || c.h !== shot.h) return fail(`${what}: canvas ${c.w}x${c.h}, screenshot ${shot.w}x${shot.h}`);
-  let diff = 0, first = -1;
-  for (let k = 0; k < c.w * c.h; ++k) {
-    if (c.rgba[k * 4] !== shot.rgb[k * 3] || c.rgba[k * 4 + 1] !== shot.rgb[k * 3 + 1] || c.rgba[k * 4 + 2] !== shot.rgb[k * 3 + 2]) {
-      if (first < 0) first = k;
-      ++diff;
-    }
-  }
-  if (diff) {
-    // Both pictures, for a look: /tmp/web_test-canvas.ppm and -headless.ppm.
-    const ppm = (rgb) => Buffer.concat([Buffer.from(`P6 ${c.w} ${c.h} 255\n`), rgb]);
-    const canvasRgb = Buffer.alloc(c.w * c.h * 3);
-    for (let k = 0; k < c.w * c.h; ++k) c.rgba.copy(canvasRgb, k * 3, k * 4, k * 4 + 3);
-    fs.writeFileSync('/tmp/web_test-canvas.ppm', ppm(canvasRgb));
-    fs.writeFileSync('/tmp/web_test-headless.ppm', ppm(shot.rgb));
-    return fail(`${what}: ${diff} pixels differ from the headless screenshot (first at ${first % c.w},${Math.floor(first / c.w)}; ` +
-                'kept in /tmp/web_test-*.ppm)');
-  }
-  pass(`${what}: canvas equals the headless screenshot`);
-}
-async function clickPicture(x, y) {
-  const p = await pictureToPage(x, y);
-  await page.mouse.click(p.x, p.y);
-}
+const { state, waitState, stillCanvas, forgetStill, sameAsShot, clickPicture, pictureToPage, swipe } =
+  pageTools(page, cdp, { fail, pass });
+const runHeadless = headlessRunner(tviewtm, work);
 async function waitFile(file, ms = 10000) {
   for (let t = 0; t < ms; t += 100) {
     if (fs.existsSync(file)) return fs.readFileSync(file);
@@ -205,20 +85,6 @@ async function waitText(want, ms = 8000) {
 }
 const focusedId = () => page.evaluate(() => document.activeElement.id);
 
-// Where the picture's pixel (x, y) is on the page (its middle).
-const pictureToPage = (x, y) => page.evaluate((x, y) => {
-  const b = document.getElementById('screen').getBoundingClientRect();
-  // Whole page pixels, as mouse events carry them, inside the picture's pixel.
-  return { x: Math.ceil(b.left + x * b.width / 640), y: Math.ceil(b.top + y * b.height / 480) };
-}, x, y);
-async function swipe(x0, y0, x1, y1) {
-  const a = await pictureToPage(x0, y0), b = await pictureToPage(x1, y1);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...a, id: 1 }] });
-  for (let i = 1; i <= 5; ++i) {
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: a.x + (b.x - a.x) * i / 5, y: a.y + (b.y - a.y) * i / 5, id: 1 }] });
-  }
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
 // Two fingers spreading apart: the browser's zoom, not the right button.
 async function pinch(x, y) {
   const c = await pictureToPage(x, y);
@@ -368,7 +234,7 @@ try {
     document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
   }, text);
   if (!(await waitState('running'))) fail(`after a drop the state is ${await state()}`);
-  lastStill = null;
+  forgetStill();
   sameAsShot('the dropped article', await stillCanvas(), headMine.shot('1.png'));
 
   console.log('web_test: the picture fills the window');
@@ -405,13 +271,14 @@ try {
   else fail(`after a pinch the state is ${await state()}`);
 
   console.log('web_test: keyboard, the screen\'s text, help, the page\'s names');
-  await page.goto(url + 'index.html?lang=de', { waitUntil: 'load' });
+  await page.goto(url + 'index.html?lang=de&printout=t/MADE', { waitUntil: 'load' });
   await waitState('running');
   await stillCanvas(true);
   const names0 = await page.evaluate(() => ({ title: document.title, lang: document.getElementById('text').lang,
-    description: document.querySelector('meta[name=description]').content, icon: document.querySelector('link[rel=icon]').href.slice(0, 19) }));
-  if (names0.title === 'ARTICLE.TXT — tviewtm' && names0.lang === 'de' && names0.description && names0.icon === 'data:image/svg+xml,') {
-    pass(`title "${names0.title}", the text's lang "de", a description, an icon of our own`);
+    description: document.querySelector('meta[name=description]').content, pdf: document.getElementById('printout-pdf').href, icon: document.querySelector('link[rel=icon]').href.slice(0, 19) }));
+  if (names0.title === 'ARTICLE.TXT — tviewtm' && names0.lang === 'de' && names0.description && names0.icon === 'data:image/svg+xml,' &&
+      names0.pdf.endsWith('/t/MADE.pdf')) {
+    pass(`title "${names0.title}", the text's lang "de", a description, an icon of our own, ?printout= offers ${names0.pdf}`);
   } else {
     fail(`names: ${JSON.stringify(names0)}`);
   }
@@ -510,7 +377,7 @@ try {
   console.log('web_test: pictures in capitals');
   await page.goto(url + 'index.html?article=t/caps/ARTICLE.TXT', { waitUntil: 'load' });
   if (!(await waitState('running'))) fail(`with pictures in capitals the state is ${await state()}`);
-  lastStill = null;
+  forgetStill();
   sameAsShot('pictures named PLOMVEX3.VXG and PLOMVEX4.VXG', await stillCanvas(), head.shot('1.png'));
 
   console.log('web_test: missing files');

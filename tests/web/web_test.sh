@@ -5,7 +5,9 @@
 # the native build: canvas pixels at every size, printout bytes and the
 # print view, the end and a restart, touch, the wheel, keyboard and axe-core,
 # the screen's text, help, and the messages for bad input.
-#   tests/web/web_test.sh [BUILD_DIR]   (the native build; default: build)
+#   tests/web/web_test.sh [BUILD_DIR] [soak]   (the native build; default: build)
+# With `soak`, the page's soak instead (tests/web/web_soak.mjs: short under
+# CI=true, longer outside).
 # Exits 0 when it passes, and also when emscripten, node, npm or chromium
 # are missing (it says so), except under CI, which installs them; 1 on failure.
 set -u
@@ -75,5 +77,7 @@ serve_site "$tmp/site" "$tmp/server.log"
 [ -n "$port" ] || fail "the web server did not start"
 
 cd "$root"
-CHROMIUM="$chromium" node "$here/web_test.mjs" "http://127.0.0.1:$port/" "$build/tviewtm" "$tmp" ||
+script=web_test.mjs
+[ "${2:-}" = soak ] && script=web_soak.mjs
+CHROMIUM="$chromium" node "$here/$script" "http://127.0.0.1:$port/" "$build/tviewtm" "$tmp" ||
     fail "see above"

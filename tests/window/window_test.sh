@@ -50,6 +50,9 @@ fail() {
 # The fixture: pictures and a three-page article, in two folders.
 c++ -std=c++20 -O1 -I"$root" "$here/mkfixture.cpp" "$root/tests/support/fixtures.cpp" "$root/formats/pcx_write.cpp" -o "$tmp/mkfixture" ||
     fail "cannot build the fixture generator"
+# shellcheck disable=SC2046
+c++ -std=c++20 -O1 "$here/clipboard.cpp" $(sdl2-config --cflags --libs) -o "$tmp/clipboard" ||
+    fail "cannot build the clipboard reader"
 mkdir "$tmp/win" "$tmp/head"
 "$tmp/mkfixture" "$tmp/win" && "$tmp/mkfixture" "$tmp/head" || fail "cannot write the fixture"
 
@@ -102,6 +105,12 @@ sleep 1.5                                   # flash and printout
 xdotool mousemove --window "$id" 300 200
 sleep 0.7
 import -window "$id" "$tmp/window.png" || fail "cannot capture the window"
+# Ctrl+C copies the screen's text: page 2 of the article.
+xdotool key ctrl+c
+sleep 0.3
+"$tmp/clipboard" > "$tmp/clipboard.txt" || fail "cannot read the clipboard"
+head -1 "$tmp/clipboard.txt" | grep -q '^Line 26 of the window article: page 2, colours and text' ||
+    fail "Ctrl+C copied $(head -c 200 "$tmp/clipboard.txt")"
 close_window ""
 
 # The same input, headless.
