@@ -33,9 +33,10 @@ deb=${debs[0]}
 # Debian's own judge: no error and no warning (the overrides the package
 # ships are explained in it); a release build is hardened.
 if command -v lintian > /dev/null; then
-    lintian --tag-display-limit 0 -I "$deb" > "$tmp/lintian.log" 2>&1
+    lintian --fail-on error,warning --tag-display-limit 0 -I "$deb" > "$tmp/lintian.log" 2>&1
+    status=$?
     grep -v 'running with root privileges' "$tmp/lintian.log" | sed 's/^/  lintian: /'
-    grep -q '^[EW]: ' "$tmp/lintian.log" && fail "lintian reports errors or warnings"
+    { [ "$status" = 0 ] && ! grep -q '^[EW]: ' "$tmp/lintian.log"; } || fail "lintian reports errors or warnings"
     release=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
     sanitize=$(sed -n 's/^TVIEWTM_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
     if [ "$release" != Debug ] && [ "$sanitize" != ON ] && grep -q ': hardening-' "$tmp/lintian.log"; then
@@ -95,5 +96,21 @@ sed "s|^shot .*|shot $tmp/ref.png|" "$tmp/run/s.txt" > "$tmp/ref.txt"
 cmp -s "$tmp/ref.png" "$tmp/run/first.png" || fail "the installed program's first page differs from the build's"
 if command -v pdftotext > /dev/null; then
     pdftotext "$tmp/run/printout-001.pdf" - | grep -q "WUMa-PaXuLoM" || fail "the PDF has no text"
+fi
+
+# The installed tvmag publishes the installed demo with the installed web
+# page (when the build made one): the same page files, the demo's pages.
+if grep -q '^TVIEWTM_WEB:BOOL=ON' "$build/CMakeCache.txt"; then
+    for f in index.html front.js tviewtm.js tviewtm.wasm; do
+        cmp -s "$root/usr/share/tviewtm/web/$f" "$build/web/$f" || fail "the package's web/$f is not the build's"
+    done
+    "$root/usr/bin/tvmag" site "$demo" -o "$tmp/site" > "$tmp/site.log" 2>&1 || { cat "$tmp/site.log"; fail "tvmag site"; }
+    grep -q "the viewer's page from $root/usr/share/tviewtm/web" "$tmp/site.log" || { cat "$tmp/site.log"; fail "tvmag site took another web page"; }
+    for f in index.html viewer/tviewtm.wasm issue/ARTICLE.TXT article/index.html article/page-01.png article.pdf article.txt; do
+        [ -s "$tmp/site/$f" ] || fail "the published demo has no $f"
+    done
+    cmp -s "$tmp/site/viewer/tviewtm.wasm" "$build/web/tviewtm.wasm" || fail "the site's viewer is not the installed one"
+else
+    echo "package_test: the web page SKIPPED: the build has none (TVIEWTM_WEB=OFF)"
 fi
 echo "package_test: passed ($(basename "$deb"), Depends: $depends)"
