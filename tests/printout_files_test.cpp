@@ -237,7 +237,7 @@ TEST(PrintoutFiles, EveryCodePage437CharacterIsTextInThePdf) {
 
 // --drive: the same first page from another folder as from inside the
 // magazine's, with the names in another case than on the host.
-TEST(Drive, AnotherFolderShowsTheSameFirstPage) {
+TEST(PrintoutFilesDrive, AnotherFolderShowsTheSameFirstPage) {
     tt::TempDir d;
     fs::create_directories(d.path + "/mags/06");
     fs::create_directory(d.path + "/elsewhere");
@@ -278,7 +278,7 @@ TEST(Drive, AnotherFolderShowsTheSameFirstPage) {
     EXPECT_EQ(out, "tviewtm: --drive nowhere: no such folder\n");
 }
 
-TEST(CommandLine, VersionAndHelpOnStandardOutput) {
+TEST(PrintoutFilesCommandLine, VersionAndHelpOnStandardOutput) {
     std::string out;
     EXPECT_EQ(tt::run_process(TVIEWTM_BIN " --version 2>/dev/null", out), 0);
     EXPECT_EQ(out, std::string("tviewtm ") + TVIEWTM_VERSION + "\n");
