@@ -44,7 +44,10 @@ private:
 // Writes the bytes to `path` in `format`. False with a reason in `err`.
 bool write_printout_raw(const std::string& path, const uint8_t* p, size_t n, std::string& err);
 bool write_printout_text(const std::string& path, const uint8_t* p, size_t n, std::string& err);
-bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std::string& err);
+// `created` (ISO 8601, "2024-05-01T12:00:00Z") dates the PDF, so that the
+// same bytes give the same file; empty: now.
+bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std::string& err,
+                        const std::string& created = {});
 bool write_printout(const std::string& path, PrintFormat format, const uint8_t* p, size_t n, std::string& err);
 
 }  // namespace host

@@ -105,7 +105,7 @@ cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int 
 
 }  // namespace
 
-bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std::string& err) {
+bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std::string& err, const std::string& created) {
     cairo_font_face_t* face = printer_font(err);
     if (!face) return false;
     std::vector<PrintPage> pages = print_pages(p, n);
@@ -151,6 +151,13 @@ bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std
         err = cairo_status_to_string(st);
         return false;
     }
+    // The date in place of cairo's "now": the same 14 digits, so every
+    // offset in the file stays as cairo wrote it.
+    std::string digits;
+    for (char c : created)
+        if (c >= '0' && c <= '9') digits += c;
+    size_t at = doc.find("/CreationDate (D:");
+    if (digits.size() == 14 && at != std::string::npos && at + 31 <= doc.size()) doc.replace(at + 17, 14, digits);
     return write_file_whole(path, reinterpret_cast<const uint8_t*>(doc.data()), doc.size(), err);
 }
 

@@ -179,7 +179,7 @@ TEST(DemoArticle, EndsOnAPartlyFilledThirdPageAndUsesAllMarkup) {
 // Random pictures with runs longer than one PCX run and values of C0h and
 // above, from one row up to a whole screen across banks and the largest
 // sprite buffer, through the writer and back through both loaders.
-TEST(PcxWrite, LongRunsAndWholeScreensRoundTrip) {
+TEST(DemoPcxWrite, LongRunsAndWholeScreensRoundTrip) {
     struct Case {
         int w, h;
     };

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(Mouse, PollsPositionsAndButtonLevels) {
+TEST(DevicesMouse, PollsPositionsAndButtonLevels) {
     tt::Bound b;
     initVESAgrph(640, 480);
     mouseinit();
@@ -40,7 +40,7 @@ TEST(Mouse, PollsPositionsAndButtonLevels) {
     EXPECT_FALSE(b.m.mouse.cursor_shown());
 }
 
-TEST(Keyboard, ReadsTheKeyHeldAndFlushesTheBuffer) {
+TEST(DevicesKeyboard, ReadsTheKeyHeldAndFlushesTheBuffer) {
     tt::Bound b;
     EXPECT_EQ(readkey(), 0);
     b.m.keyboard.press(0x01, false, 0);
@@ -66,7 +66,7 @@ TEST(Keyboard, ReadsTheKeyHeldAndFlushesTheBuffer) {
     EXPECT_EQ(pc_peekw(0x40, 0x1A), tail);
 }
 
-TEST(Keyboard, AHeldKeyRepeatsIntoTheBuffer) {
+TEST(DevicesKeyboard, AHeldKeyRepeatsIntoTheBuffer) {
     tt::Bound b;
     b.m.keyboard.press(0x51, true, 0);
     b.m.tick(1'000'000);
@@ -76,7 +76,7 @@ TEST(Keyboard, AHeldKeyRepeatsIntoTheBuffer) {
     EXPECT_EQ(readkey(), 0x51);
 }
 
-TEST(Printer, HandshakeStrobesEachByteAndWaitsWhileBusy) {
+TEST(DevicesPrinter, HandshakeStrobesEachByteAndWaitsWhileBusy) {
     tt::Bound b;
     b.m.record.enabled = true;
     prnstring("");
@@ -108,7 +108,7 @@ struct Screen : tt::Bound {
     uint8_t before(int x, int y) const { return snapshot[static_cast<size_t>(y) * 640 + x]; }
 };
 
-TEST(Sprites, GetWalksRowsOfWPlusOne) {
+TEST(DevicesSprites, GetWalksRowsOfWPlusOne) {
     Screen s;
     uint8_t buf[200];
     getsprt(buf, 100, 50, 9, 199);
@@ -124,7 +124,7 @@ TEST(Sprites, GetWalksRowsOfWPlusOne) {
 // The toolkit's blocks do not clip: the pixel routines get the positions as
 // they are, so column 640 of row y is (0, y + 1) and rows from 480 on lie in
 // video memory below the picture.
-TEST(Sprites, BlocksAreNotClippedAtTheEdges) {
+TEST(DevicesSprites, BlocksAreNotClippedAtTheEdges) {
     struct Case { const char* what; int16_t x, y; } cases[] = {
         {"across the right edge", 635, 10},
         {"across the bottom edge", 300, 470},
@@ -156,7 +156,7 @@ TEST(Sprites, BlocksAreNotClippedAtTheEdges) {
     EXPECT_EQ(s.at(5, 21), s.before(5, 21));
 }
 
-TEST(Sprites, TransparencyIsASignedByteComparison) {
+TEST(DevicesSprites, TransparencyIsASignedByteComparison) {
     struct Case { int16_t transparent; bool draws_200; bool draws_0; } cases[] = {
         {0, true, false}, {200, true, true}, {-56, false, true}, {1000, true, true}};
     for (const auto& c : cases) {
@@ -169,7 +169,7 @@ TEST(Sprites, TransparencyIsASignedByteComparison) {
     }
 }
 
-TEST(Sprites, PointerMovesLeaveNoTraceEvenAtTheLimits) {
+TEST(DevicesSprites, PointerMovesLeaveNoTraceEvenAtTheLimits) {
     Screen s;
     uint8_t img[200], save[200];
     for (int i = 0; i < 200; ++i) img[i] = (i % 10 < 5) ? 0 : 0xEE;

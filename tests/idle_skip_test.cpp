@@ -105,14 +105,22 @@ TEST_P(IdleSkip, SameScreensPaletteAndPrinterAtTheSameTimes) {
 INSTANTIATE_TEST_SUITE_P(Scripts, IdleSkip, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
 
+// A machine whose drive holds the pictures and the article T.TXT.
+struct OnArticle {
+    tt::TempDir dir;
+    sim::Machine m;
+    OnArticle() {
+        tt::write_pictures(dir);
+        dir.write("T.TXT", article());
+        m.drive.set_folder(dir.path);
+    }
+};
+
 // The skipping run passes most of an idle session's time over: the idle
 // main loop, the retrace waits of the fades.
 TEST(IdleSkip, PassesOverMostOfAnIdleSession) {
-    tt::TempDir dir;
-    tt::write_pictures(dir);
-    dir.write("T.TXT", article());
-    sim::Machine m;
-    m.drive.set_folder(dir.path);
+    OnArticle a;
+    sim::Machine& m = a.m;
     host::SessionOptions opt;
     opt.args = {"tviewtm", "T.TXT"};
     std::string err;
@@ -151,19 +159,12 @@ TEST(IdleSkip, BiosWaitWithKeyRepeats) {
     EXPECT_GT(keys[0].size(), 5u);
 }
 
-}  // namespace
-
-namespace {
-
 // The viewer on its page, at rest: the machine says it waits for input, and
 // says no while a key is held (its repeat is new input), while a page change
 // runs, or before the picture is up.
 TEST(IdleSkip, TellsWhenTheProgramWaitsForInput) {
-    tt::TempDir dir;
-    tt::write_pictures(dir);
-    dir.write("T.TXT", article());
-    sim::Machine m;
-    m.drive.set_folder(dir.path);
+    OnArticle a;
+    sim::Machine& m = a.m;
     sim::Program prog(m, tviewtm_program, {"tviewtm", "T.TXT"});
     auto frame = [&] { return prog.run_until(sim::InputStatus::next_retrace(m.now())); };
     ASSERT_TRUE(frame());

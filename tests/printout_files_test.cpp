@@ -10,37 +10,22 @@
 
 #include "formats/cp437.h"
 #include "formats/printout.h"
+#include "tests/support/sheets.h"
 #include "tests/support/support.h"
 #include "tviewtm_version.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tt::have;
+using tt::pdf_text;
+using tt::sheets;
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep) out.emplace_back();
-        else out.back() += c;
-    }
-    return out;
-}
-
-std::string rstrip(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
-    return s;
-}
-
-bool have(const char* tool) {
-    std::string out;
-    return tt::run_process(std::string("command -v ") + tool + " >/dev/null 2>&1", out) == 0;
 }
 
 // A 100-line article: with the printout's 7 header lines, 107 lines, one
@@ -84,49 +69,6 @@ struct Mag {
     }
     std::string opts_env_;
 };
-
-// The PDF's text, page by page, as pdftotext reads it at the printer's
-// column width; the left margin (found at the header's first corner) removed.
-std::vector<std::vector<std::string>> pdf_text(const std::string& pdf) {
-    std::string txt = pdf + ".pdftotext";
-    std::string out;
-    EXPECT_EQ(tt::run_process("pdftotext -fixed 6.72 " + pdf + " " + txt, out), 0);
-    std::vector<std::string> pages = split(slurp(txt), '\f');
-    if (!pages.empty() && pages.back().empty()) pages.pop_back();
-    std::vector<std::vector<std::string>> result;
-    size_t margin = std::string::npos;
-    for (const std::string& p : pages) {
-        std::vector<std::string> lines = split(p, '\n');
-        if (margin == std::string::npos && !lines.empty()) margin = lines[0].find("┌");
-        for (std::string& l : lines) l = rstrip(l.size() > margin ? l.substr(margin) : "");
-        while (!lines.empty() && lines.back().empty()) lines.pop_back();
-        result.push_back(lines);
-    }
-    return result;
-}
-
-// The printer's bytes as UTF-8 lines on sheets: a new sheet at each form feed
-// and after 72 lines.
-std::vector<std::vector<std::string>> sheets(const std::vector<uint8_t>& bytes) {
-    host::PrintoutSplitter splitter;
-    std::vector<std::vector<uint8_t>> printouts = splitter.take(bytes);
-    if (splitter.pending()) printouts.push_back(splitter.rest());
-    std::vector<std::vector<std::string>> result;
-    for (const auto& p : printouts) {
-        std::string text = host::printer_to_utf8(p);
-        if (!text.empty() && text.back() == '\f') text.pop_back();
-        std::vector<std::string> lines = split(text, '\n');
-        if (lines.back().empty()) lines.pop_back();
-        for (size_t i = 0; i < lines.size(); i += host::kPrintLinesPerPage) {
-            std::vector<std::string> sheet;
-            for (size_t j = i; j < std::min(lines.size(), i + host::kPrintLinesPerPage); ++j)
-                sheet.push_back(rstrip(lines[j]));
-            while (!sheet.empty() && sheet.back().empty()) sheet.pop_back();
-            result.push_back(sheet);
-        }
-    }
-    return result;
-}
 
 int pdf_pages(const std::string& pdf) {
     std::string out;
@@ -295,7 +237,7 @@ TEST(PrintoutFiles, EveryCodePage437CharacterIsTextInThePdf) {
 
 // --drive: the same first page from another folder as from inside the
 // magazine's, with the names in another case than on the host.
-TEST(Drive, AnotherFolderShowsTheSameFirstPage) {
+TEST(PrintoutFilesDrive, AnotherFolderShowsTheSameFirstPage) {
     tt::TempDir d;
     fs::create_directories(d.path + "/mags/06");
     fs::create_directory(d.path + "/elsewhere");
@@ -336,7 +278,7 @@ TEST(Drive, AnotherFolderShowsTheSameFirstPage) {
     EXPECT_EQ(out, "tviewtm: --drive nowhere: no such folder\n");
 }
 
-TEST(CommandLine, VersionAndHelpOnStandardOutput) {
+TEST(PrintoutFilesCommandLine, VersionAndHelpOnStandardOutput) {
     std::string out;
     EXPECT_EQ(tt::run_process(TVIEWTM_BIN " --version 2>/dev/null", out), 0);
     EXPECT_EQ(out, std::string("tviewtm ") + TVIEWTM_VERSION + "\n");

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(FitPicture, WholeInAWindowFillingInFullscreen) {
+TEST(ScalingFitPicture, WholeInAWindowFillingInFullscreen) {
     struct Case {
         const char* what;
         int out_w, out_h;
@@ -39,7 +39,7 @@ TEST(FitPicture, WholeInAWindowFillingInFullscreen) {
     }
 }
 
-TEST(FitPicture, PositionsMapBothWays) {
+TEST(ScalingFitPicture, PositionsMapBothWays) {
     host::Fit f = host::fit_picture(1366, 768, 640, 480, true);
     for (int px : {0, 1, 320, 631, 639})
         for (int py : {0, 240, 479}) {
@@ -56,7 +56,7 @@ TEST(FitPicture, PositionsMapBothWays) {
     EXPECT_EQ(y, 437);
 }
 
-TEST(WindowScale, ForcedScalesAreCheckedAndFitted) {
+TEST(ScalingWindowScale, ForcedScalesAreCheckedAndFitted) {
     struct Case {
         const char* env;  // nullptr: unset
         int usable_w, usable_h;

@@ -161,7 +161,7 @@ TEST(TerminalKey, CtrlCStillEndsTheProgramAndGivesTheTerminalBack) {
 }
 
 // The pointer loader's message has no line end of its own.
-TEST(ConsoleLineEnd, IsAddedOnATerminalOnly) {
+TEST(TerminalConsoleLineEnd, IsAddedOnATerminalOnly) {
     tt::TempDir d;
     d.write("T.TXT", std::string("text\n"));
     const std::string message = "PCX-Datei kann nicht geladen werden!";
@@ -178,14 +178,14 @@ TEST(ConsoleLineEnd, IsAddedOnATerminalOnly) {
     EXPECT_EQ(out.substr(out.size() - message.size()), message);
 }
 
-TEST(MachineOptions, DashHIsHelp) {
+TEST(TerminalMachineOptions, DashHIsHelp) {
     std::string out;
     int status = tt::run_process(std::string(TVIEWTM_BIN) + " -h 2>&1", out);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }
 
-TEST(MachineOptions, ABadWindowScaleIsAnErrorNamingIt) {
+TEST(TerminalMachineOptions, ABadWindowScaleIsAnErrorNamingIt) {
     tt::TempDir d;
     std::string out;
     int status = tt::run_process("cd " + d.path + " && TVIEWTM_SCALE=two " TVIEWTM_BIN " T.TXT 2>&1", out);
@@ -195,7 +195,7 @@ TEST(MachineOptions, ABadWindowScaleIsAnErrorNamingIt) {
 }
 
 // Without a display the one line points to what is installed with the program.
-TEST(MachineOptions, NoDisplayPointsToHeadlessAndTheManualPage) {
+TEST(TerminalMachineOptions, NoDisplayPointsToHeadlessAndTheManualPage) {
     tt::TempDir d;
     tt::write_pictures(d);
     d.write("T.TXT", std::string("text\n"));
@@ -208,7 +208,7 @@ TEST(MachineOptions, NoDisplayPointsToHeadlessAndTheManualPage) {
         << out;
 }
 
-TEST(Script, ShotPathMayBeQuoted) {
+TEST(TerminalScript, ShotPathMayBeQuoted) {
     struct Case {
         const char* line;
         bool ok;

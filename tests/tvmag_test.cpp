@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "formats/cp437.h"
@@ -609,8 +610,9 @@ TEST(TvmagConvert, BothWaysAndACharacterWithoutCp437Form) {
     EXPECT_EQ(slurp(dir.path + "/kept.txt"), "old");
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/new.txt"}, out, err2), 1);
     EXPECT_FALSE(fs::exists(dir.path + "/new.txt"));
-    for (const auto& e : fs::directory_iterator(dir.path))  // no half file left behind
-        EXPECT_EQ(e.path().filename().string().find(".tvmag-"), std::string::npos);
+    std::set<std::string> left;  // no half file (NAME.part) left behind
+    for (const auto& e : fs::directory_iterator(dir.path)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"in.txt", "out.txt", "back.txt", "bad.txt", "kept.txt"}));
     EXPECT_EQ(tvmag::convert_main({"--to", "latin1", dir.path + "/in.txt", dir.path + "/x"}, out, err2), 2);
 }
 

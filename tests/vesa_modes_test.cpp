@@ -27,7 +27,7 @@ Outcome setup(tt::Bound& b) {
     return o;
 }
 
-TEST(VesaSetup, TakesTheFirstUsablePackedPixelModeOfTheSize) {
+TEST(VesaModesSetup, TakesTheFirstUsablePackedPixelModeOfTheSize) {
     struct Case {
         const char* what;
         std::vector<sim::CardMode> modes;
@@ -53,7 +53,7 @@ TEST(VesaSetup, TakesTheFirstUsablePackedPixelModeOfTheSize) {
     }
 }
 
-TEST(VesaSetup, ModeNumbersBelow100hOrWithBit15AreNotAsked) {
+TEST(VesaModesSetup, ModeNumbersBelow100hOrWithBit15AreNotAsked) {
     sim::Card card;
     card.modes = {m8(0x0013, 640, 480), m8(0x8101, 640, 480), m8(0x101, 640, 480)};
     tt::Bound b(card);
@@ -66,7 +66,7 @@ TEST(VesaSetup, ModeNumbersBelow100hOrWithBit15AreNotAsked) {
 // 4012h is VGA mode 12h with bit 14 set: 4F02h would set the VGA mode, so
 // 4F01h gives no VBE information for it, even where the card's list holds
 // a mode numbered 12h (found by the fuzzer).
-TEST(VesaSetup, AListedNumberThatIsAVgaModeIsPassedOver) {
+TEST(VesaModesSetup, AListedNumberThatIsAVgaModeIsPassedOver) {
     sim::Card card;
     card.modes = {m8(0x4012, 320, 200), m8(0x0012, 640, 480), m8(0x101, 640, 480)};
     tt::Bound b(card);
@@ -75,7 +75,7 @@ TEST(VesaSetup, AListedNumberThatIsAVgaModeIsPassedOver) {
     EXPECT_EQ(b.m.mode.number, 0x101);
 }
 
-TEST(VesaSetup, FailuresPrintInTheStartingModeAndSetNothing) {
+TEST(VesaModesSetup, FailuresPrintInTheStartingModeAndSetNothing) {
     sim::Card none;
     none.modes = {};
     sim::Card novbe = sim::Card::standard();
@@ -102,7 +102,7 @@ TEST(VesaSetup, FailuresPrintInTheStartingModeAndSetNothing) {
     }
 }
 
-TEST(VesaSetup, GranularityGivesTheBankShift) {
+TEST(VesaModesSetup, GranularityGivesTheBankShift) {
     struct Case { uint16_t gran; uint16_t shift; uint16_t bank4_pos; } cases[] = {
         {64, 0, 4}, {32, 1, 8}, {16, 2, 16}, {8, 3, 32}, {4, 4, 64}, {2, 5, 128}, {1, 6, 256}};
     for (const auto& c : cases) {
@@ -119,7 +119,7 @@ TEST(VesaSetup, GranularityGivesTheBankShift) {
     }
 }
 
-TEST(VesaSetup, OddGranularityOrWindowIsPassedOver) {
+TEST(VesaModesSetup, OddGranularityOrWindowIsPassedOver) {
     sim::Card card;
     sim::CardMode odd = m8(0x110, 640, 480, 3), small = m8(0x111, 640, 480);
     small.window_kb = 32;

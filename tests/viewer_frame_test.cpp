@@ -76,7 +76,7 @@ TEST(ViewerFrame, FirstPageShowsTheMarkupColoursAndEscRestoresTheModes) {
     EXPECT_EQ(sets[sets.size() - 1], "mode 3");
 }
 
-TEST(ViewerText, LinesAsStoredInTheTable) {
+TEST(ViewerFrameText, LinesAsStoredInTheTable) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -109,7 +109,7 @@ TEST(ViewerText, LinesAsStoredInTheTable) {
     }
 }
 
-TEST(ViewerText, TheTableNeverOverflows) {
+TEST(ViewerFrameText, TheTableNeverOverflows) {
     tt::Bound b;
     tt::TempDir d;
     std::string full;
@@ -139,7 +139,7 @@ TEST(ViewerText, TheTableNeverOverflows) {
 
 // The whole viewer on texts whose last bytes have no line feed: the first
 // page shows only the lines, and the printout holds only them.
-TEST(ViewerText, ATailWithoutLineFeedIsNeitherShownNorPrinted) {
+TEST(ViewerFrameText, ATailWithoutLineFeedIsNeitherShownNorPrinted) {
     struct Case {
         const char* what;
         std::string bytes;

@@ -66,7 +66,7 @@ int luminance(const sim::Picture& p) {
     return static_cast<int>(sum / 1000);
 }
 
-TEST(Picture, FadesInWithoutPointerThenShowsItAtTheTopLeft) {
+TEST(ViewerStoryPicture, FadesInWithoutPointerThenShowsItAtTheTopLeft) {
     Story s(numbered(3));
     auto run = s.run("wait 1\nshot a\nwait 600\nshot b\nwait 900\nshot c\n" + kQuit, true);
     ASSERT_EQ(run.shots.size(), 3u);
@@ -91,7 +91,7 @@ TEST(Picture, FadesInWithoutPointerThenShowsItAtTheTopLeft) {
     EXPECT_FALSE(run.mode.graphics);
 }
 
-TEST(Picture, PointerFollowsTheMouseAndLeavesNoTrace) {
+TEST(ViewerStoryPicture, PointerFollowsTheMouseAndLeavesNoTrace) {
     Story s(numbered(30));
     std::string script = kStart;
     for (auto [x, y] : {std::pair{10, 10}, {631, 463}, {200, 390}, {600, 470}, {0, 463}, {400, 100}})
@@ -103,7 +103,7 @@ TEST(Picture, PointerFollowsTheMouseAndLeavesNoTrace) {
     EXPECT_EQ(run.shots[1].pixels, expected(30, 0, true, 123, 45));
 }
 
-TEST(Picture, RightButtonQuitsWithTheFadeOut) {
+TEST(ViewerStoryPicture, RightButtonQuitsWithTheFadeOut) {
     for (bool at_start : {false, true}) {
         Story s(numbered(3));
         std::string script = at_start ? "button right down\nwait 4000\n" : kStart + "button right down\nwait 30\nbutton right up\nwait 3000\n";
@@ -129,7 +129,7 @@ struct PagingCase {
     bool first_page;  // still the start picture behind the text
 };
 
-TEST(Paging, KeysAndButtonsMoveByWholePages) {
+TEST(ViewerStoryPaging, KeysAndButtonsMoveByWholePages) {
     const PagingCase cases[] = {
         {"pgdn", 60, key("pgdn"), 25, false},
         {"down", 60, key("down"), 25, false},
@@ -167,7 +167,7 @@ TEST(Paging, KeysAndButtonsMoveByWholePages) {
     }
 }
 
-TEST(Paging, FlashRunsAndEntryTwoEndsOrange) {
+TEST(ViewerStoryPaging, FlashRunsAndEntryTwoEndsOrange) {
     Story s(numbered(60));
     // Held on the button: the flash runs, the page waits for the release.
     auto run = s.run(kStart + "mouse 580 420\nwait 20\nbutton left down\nwait 80\nshot mid\nwait 500\nshot held\n"
@@ -182,7 +182,7 @@ TEST(Paging, FlashRunsAndEntryTwoEndsOrange) {
     EXPECT_EQ(entry2(run.shots[2]), (std::vector<int>{63, 42, 0}));
 }
 
-TEST(Paging, PointerInTheTextAreaKeepsTheNewPageUnderIt) {
+TEST(ViewerStoryPaging, PointerInTheTextAreaKeepsTheNewPageUnderIt) {
     Story s(numbered(60));
     // A page change with the pointer over text, then over the band above
     // the buttons, then below the text area; each time moving away after.
@@ -197,7 +197,7 @@ TEST(Paging, PointerInTheTextAreaKeepsTheNewPageUnderIt) {
     EXPECT_EQ(run.shots[3].pixels, expected(60, 0, false, 40, 390));
 }
 
-TEST(Paging, EscTogetherWithAPagingClickPagesFirst) {
+TEST(ViewerStoryPaging, EscTogetherWithAPagingClickPagesFirst) {
     Story s(numbered(60));
     // An offline printer holds the viewer inside a printout while Esc and
     // the forward button go down, so the next pass sees both at once.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the demo and the tests need, if
-# any is missing. Usage: tools/install-deps.sh [--tests]
+# any is missing. Usage: tools/install-deps.sh [--tests | --web]
+# (--web: what the web page needs, for tools/run-demo.sh without a display)
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
       libsdl2-dev libsdl2-image-dev console-data console-setup-linux
@@ -12,6 +13,8 @@ if [[ "${1:-}" == "--tests" ]]; then
   # Node.js and npm: the machine's own when there (its nodejs may bring npm).
   command -v node > /dev/null || pkgs+=(nodejs)
   command -v npm > /dev/null || pkgs+=(npm)
+elif [[ "${1:-}" == "--web" ]]; then
+  pkgs+=(emscripten)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and story tests, the same
 # suite under ASan+UBSan, the fuzz targets, the soak, the window test under
-# Xvfb, the web page in headless chromium and the DOS build in DOSBox.
+# Xvfb, the first command's routes, the web page in headless chromium and the
+# DOS build in DOSBox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --tests
@@ -27,10 +28,14 @@ if [[ -x tests/window/window_test.sh ]]; then
   echo "== window under Xvfb"
   tests/window/window_test.sh build
 fi
+echo "== tools/run-demo.sh: the site served without a display, the window with one"
+tests/run_demo/run_demo_test.sh build
 if [[ -x tests/web/web_test.sh ]]; then
   echo "== the web page in headless chromium"
   tests/web/web_test.sh build
   echo "== the web page's soak (short under CI)"
   tests/web/web_test.sh build soak
+  echo "== an issue published with tvmag site, in headless chromium"
+  tests/web/site_test.sh build
 fi
 echo "all tests passed"

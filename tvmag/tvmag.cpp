@@ -22,11 +22,12 @@ const Command kCommands[] = {
      "unreadable article.\n",
      check_main},
     {"pages",
-     "usage: tvmag pages [--drive DIR] [--force] ARTICLE -o OUTDIR\n"
+     "usage: tvmag pages [--drive DIR] [--force] [--lang CODE] ARTICLE -o OUTDIR\n"
      "Every page of the article as the viewer shows it: page-01.png, ... and\n"
      "index.html with each page's picture beside its text.\n"
      "  --drive DIR   where plomvex3.vxg and plomvex4.vxg are (default: .)\n"
      "  --force       go on although the article or a picture has errors\n"
+     "  --lang CODE   the language of the article's text (like de)\n"
      "  -o OUTDIR     the folder to write; page files of an earlier run that\n"
      "                this one does not write are removed\n",
      pages_main},
@@ -47,6 +48,19 @@ const Command kCommands[] = {
      "  --expand-tabs[=N]  tabs become blanks up to the next multiple of N\n"
      "                     columns as the screen counts them (default 8)\n",
      convert_main},
+    {"site",
+     "usage: tvmag site ISSUE_DIR -o SITE_DIR [--title TEXT] [--lang CODE] [-j N] [--web DIR]\n"
+     "The issue in ISSUE_DIR (the two pictures and the articles: those in\n"
+     "contents.txt, else every *.txt) as a static web site: a table of contents,\n"
+     "each article live in the viewer's web page, its pages as pictures and text,\n"
+     "its printout as PDF and text. Every article is checked first; SITE_DIR is\n"
+     "replaced whole, and only when complete.\n"
+     "  --title TEXT  the issue's title (default: the folder's name)\n"
+     "  --lang CODE   the language of the articles (like de)\n"
+     "  -j N          articles at a time (default: the number of cores)\n"
+     "  --web DIR     the viewer's web page (default: the installed one, or the build's)\n"
+     "Exit status: 0 published, 1 an article has errors or a run failed, 2 bad usage.\n",
+     site_main},
     {"colours",
      "usage: tvmag colours [--drive DIR] [--png FILE]\n"
      "Every markup code with the colour it selects in the issue's background\n"

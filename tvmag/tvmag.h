@@ -18,6 +18,7 @@ int check_main(const Args& args, std::ostream& out, std::ostream& err);
 int pages_main(const Args& args, std::ostream& out, std::ostream& err);
 int text_main(const Args& args, std::ostream& out, std::ostream& err);
 int convert_main(const Args& args, std::ostream& out, std::ostream& err);
+int site_main(const Args& args, std::ostream& out, std::ostream& err);
 int colours_main(const Args& args, std::ostream& out, std::ostream& err);
 int tvmag_main(int argc, char** argv);
 
@@ -102,10 +103,11 @@ struct Pictures {
 Pictures check_pictures(const std::string& drive_dir);
 
 // `pages`: every page of `article` as the viewer shows it, written to
-// `outdir` as page-NN.png and index.html. Refuses an article or pictures
-// with errors unless `force`. The result is an exit status.
+// `outdir` as page-NN.png and index.html (`lang`: its language, if known).
+// Refuses an article or pictures with errors unless `force`. The result is
+// an exit status.
 int write_pages(const std::string& drive_dir, const std::string& article, const std::string& outdir, bool force,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, const std::string& lang = {});
 
 // The errors `check` finds, told on `err`; true when there are none or the
 // command is forced (`pages`, `text`).

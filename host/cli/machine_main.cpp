@@ -57,7 +57,8 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     opt.printouts_to_files = opt.printer_file.empty();
     opt.echo_console = true;
 
-    if (!script_path.empty()) {
+    opt.scripted = !script_path.empty();
+    if (opt.scripted) {
         std::ifstream in(script_path);
         if (!in) {
             std::fprintf(stderr, "%s: cannot read script %s\n", program, script_path.c_str());
@@ -80,19 +81,7 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
 
     sim::Machine machine;
     if (!drive.empty()) machine.drive.set_root(drive);
-    if (!headless) return run_window(machine, entry, opt);
-
-    SessionResult r = run_session(machine, entry, opt);
-    switch (r.end) {
-        case SessionResult::Exited: return r.status;
-        case SessionResult::StillRunning:
-            std::fprintf(stderr, "%s: stopped: the program still ran 10 s after the script ended\n", program);
-            return 3;
-        case SessionResult::Error:
-            std::fprintf(stderr, "%s: %s\n", program, r.error.c_str());
-            return 2;
-    }
-    return 2;
+    return session_status(program, headless ? run_session(machine, entry, opt) : run_window(machine, entry, opt));
 }
 
 }  // namespace host

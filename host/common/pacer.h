@@ -2,9 +2,16 @@
 // slow host, a stopped process, a hidden tab), the PC's time slips rather
 // than racing to catch up.
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 namespace host {
+
+// The host's steady clock in microseconds.
+inline uint64_t real_us() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 class Pacer {
 public:

@@ -8,31 +8,14 @@
 
 namespace host {
 
-SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const SessionOptions& opt,
-                          const std::function<bool(const Command&, const sim::Picture&, std::string&)>& on_shot) {
-    SessionResult r;
-    PrinterSink printer(opt);
-    ConsoleEcho echo;
-    ConsoleEcho* to = opt.echo_console ? &echo : nullptr;
-    struct EndLine {
-        ConsoleEcho& echo;
-        ~EndLine() { echo.end(); }
-    } end_line{echo};
-    sim::Program prog(m, entry, opt.args);
-    uint64_t t = 0;
-    bool running = true;
-    auto pump = [&](uint64_t until) {
-        running = prog.run_until(until);
-        pull_output(m, opt, to, r);
-        printer.take(m.printer.take(), r);
-    };
-    for (const Command& c : opt.script) {
-        if (!running) break;
+bool ScriptPlayer::advance(sim::Machine& m, const ShotHandler& on_shot, std::string& error) {
+    for (; next_ < opt_.script.size(); ++next_) {
+        const Command& c = opt_.script[next_];
         switch (c.kind) {
             case Command::Wait:
-                t += static_cast<uint64_t>(c.a) * 1000;
-                pump(t);
-                break;
+                t_ += static_cast<uint64_t>(c.a) * 1000;
+                ++next_;
+                return true;
             case Command::Press: m.keyboard.press(static_cast<uint8_t>(c.a), c.b != 0, m.now()); break;
             case Command::Release: m.keyboard.release(static_cast<uint8_t>(c.a), c.b != 0, m.now()); break;
             case Command::Mouse: m.mouse.move_to(static_cast<int>(c.a), static_cast<int>(c.b)); break;
@@ -44,17 +27,44 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
                 if (pic.text_mode) err = "line " + std::to_string(c.line) + ": no screenshot in text mode";
                 else if (on_shot ? !on_shot(c, pic, err) : !write_png(c.file, pic, err)) {}
                 if (!err.empty()) {
-                    prog.kill();
-                    r.end = SessionResult::Error;
-                    r.error = err;
-                    pull_output(m, opt, to, r);
-                    return r;
+                    error = err;
+                    return false;
                 }
                 break;
             }
         }
     }
-    if (running) pump(t + opt.grace_us);
+    if (!over_) t_ += opt_.grace_us;
+    over_ = true;
+    return true;
+}
+
+SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const SessionOptions& opt,
+                          const ShotHandler& on_shot) {
+    SessionResult r;
+    PrinterSink printer(opt);
+    ConsoleEcho echo;
+    ConsoleEcho* to = opt.echo_console ? &echo : nullptr;
+    struct EndLine {
+        ConsoleEcho& echo;
+        ~EndLine() { echo.end(); }
+    } end_line{echo};
+    sim::Program prog(m, entry, opt.args);
+    ScriptPlayer play(opt);
+    bool running = true;
+    while (running && !play.over()) {
+        std::string err;
+        if (!play.advance(m, on_shot, err)) {
+            prog.kill();
+            r.end = SessionResult::Error;
+            r.error = err;
+            pull_output(m, opt, to, r);
+            return r;
+        }
+        running = prog.run_until(play.due());
+        pull_output(m, opt, to, r);
+        printer.take(m.printer.take(), r);
+    }
     if (running) {
         prog.kill();
         r.end = SessionResult::StillRunning;
@@ -65,6 +75,19 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
     printer.finish();
     pull_output(m, opt, to, r);
     return r;
+}
+
+int session_status(const char* program, const SessionResult& r) {
+    switch (r.end) {
+        case SessionResult::Exited: return r.status;
+        case SessionResult::StillRunning:
+            std::fprintf(stderr, "%s: stopped: the program still ran 10 s after the script ended\n", program);
+            return 3;
+        case SessionResult::Error:
+            std::fprintf(stderr, "%s: %s\n", program, r.error.c_str());
+            return 2;
+    }
+    return 2;
 }
 
 void pull_output(sim::Machine& m, const SessionOptions& opt, ConsoleEcho* echo, SessionResult& r) {

@@ -1,6 +1,7 @@
 // The web page's side of the emulated PC, compiled to WebAssembly. The
-// page's JavaScript (host/web/front.js, over tviewtm.js) puts the files into the drive, starts
-// the program, forwards keys and the mouse, and once per animation frame
+// page's JavaScript (host/web/front.js, over the module emscripten makes of
+// this file) puts the files into the drive, starts the program, forwards
+// keys by KeyboardEvent.code and the mouse, and once per animation frame
 // asks for the next emulated retrace; this file holds virtual time to real
 // time as the window does, and hands out the picture, the console text and
 // each printout.

@@ -4,8 +4,11 @@
 #include "host/window/window.h"
 
 namespace host {
-int run_window(sim::Machine&, sim::Program::Entry, const SessionOptions&) {
-    std::fprintf(stderr, "tviewtm: this build has no window; run with --headless\n");
-    return 2;
+SessionResult run_window(sim::Machine&, sim::Program::Entry, const SessionOptions& opt) {
+    std::fprintf(stderr, "%s: this build has no window; run with --headless\n",
+                 opt.args.empty() ? "tviewtm" : opt.args[0].c_str());
+    SessionResult r;
+    r.status = 2;
+    return r;
 }
 }  // namespace host

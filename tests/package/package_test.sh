@@ -97,4 +97,20 @@ cmp -s "$tmp/ref.png" "$tmp/run/first.png" || fail "the installed program's firs
 if command -v pdftotext > /dev/null; then
     pdftotext "$tmp/run/printout-001.pdf" - | grep -q "WUMa-PaXuLoM" || fail "the PDF has no text"
 fi
+
+# The installed tvmag publishes the installed demo with the installed web
+# page (when the build made one): the same page files, the demo's pages.
+if grep -q '^TVIEWTM_WEB:BOOL=ON' "$build/CMakeCache.txt"; then
+    for f in index.html front.js tviewtm.js tviewtm.wasm; do
+        cmp -s "$root/usr/share/tviewtm/web/$f" "$build/web/$f" || fail "the package's web/$f is not the build's"
+    done
+    "$root/usr/bin/tvmag" site "$demo" -o "$tmp/site" > "$tmp/site.log" 2>&1 || { cat "$tmp/site.log"; fail "tvmag site"; }
+    grep -q "the viewer's page from $root/usr/share/tviewtm/web" "$tmp/site.log" || { cat "$tmp/site.log"; fail "tvmag site took another web page"; }
+    for f in index.html viewer/tviewtm.wasm issue/ARTICLE.TXT article/index.html article/page-01.png article.pdf article.txt; do
+        [ -s "$tmp/site/$f" ] || fail "the published demo has no $f"
+    done
+    cmp -s "$tmp/site/viewer/tviewtm.wasm" "$build/web/tviewtm.wasm" || fail "the site's viewer is not the installed one"
+else
+    echo "package_test: the web page SKIPPED: the build has none (TVIEWTM_WEB=OFF)"
+fi
 echo "package_test: passed ($(basename "$deb"), Depends: $depends)"

@@ -15,38 +15,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 build=$(cd "$build" 2> /dev/null && pwd) || { echo "web_test: FAILED: no build folder ${1:-build}"; exit 1; }
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-export PUPPETEER_SKIP_DOWNLOAD=1       # the browser is Debian's chromium, never a downloaded one
 chromium=${CHROMIUM:-/usr/bin/chromium}
-
-for tool in emcmake node npm python3 "$chromium"; do
-    if ! command -v "$tool" > /dev/null; then
-        [ -n "${CI:-}" ] && { echo "web_test: FAILED: $tool is not installed"; exit 1; }
-        echo "web_test: SKIPPED: $tool is not installed"
-        exit 0
-    fi
-done
-[ -x "$build/tviewtm" ] || { echo "web_test: FAILED: no program at $build/tviewtm"; exit 1; }
-
-tmp=$(mktemp -d /tmp/tviewtm-web-XXXXXX)
-server_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null
-    wait 2> /dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "web_test: FAILED: $*"
-    [ -s "$tmp/server.log" ] && tail -5 "$tmp/server.log" | sed 's/^/  | /'
-    exit 1
-}
-
-# puppeteer-core from the lockfile, once.
+test_name=web_test
+. "$here/chromium_setup.sh" emcmake node npm python3 "$chromium"
+[ -x "$build/tviewtm" ] || fail "no program at $build/tviewtm"
 cd "$root"
-if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-    npm ci --no-audit --no-fund > "$tmp/npm.log" 2>&1 || { cat "$tmp/npm.log"; fail "npm ci"; }
-fi
 
 TVIEWTM_NATIVE_BUILD="$build" bash "$root/tools/build-web.sh" > "$tmp/build.log" 2>&1 ||
     { tail -30 "$tmp/build.log"; fail "tools/build-web.sh"; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb against a headless run of the same input: after
 # paging forward and printing, the window shows exactly the headless
-# screenshot, the printout is the same, and Escape ends the program with 0.
+# screenshot, the printout is the same, and Escape ends the program with 0;
+# a script played in the window gives the same shot, printout and end.
 # Then, under a window manager (openbox): the wheel pages, the PC's pointer
 # follows the host cursor at once when the window grows under it, stays on
 # its spot of the picture through fullscreen and back, F5 starts the program
@@ -152,6 +153,30 @@ if command -v pdftotext > /dev/null; then
 fi
 [ -e "$tmp/win/printout-002.pdf" ] && fail "more than one printout"
 echo "window_test: window and headless run agree"
+
+# The same script played in the window, in real time: the same shot and
+# printout, and its run ends as the headless one does.
+mkdir "$tmp/script"
+"$tmp/mkfixture" "$tmp/script" || fail "cannot write the fixture"
+cd "$tmp/script"
+sed 's/^shot headless.png$/shot scripted.png/' "$tmp/head/script.txt" > script.txt
+status=0
+TVIEWTM_SCALE=1 "$bin" --script script.txt article.txt > out.txt 2> err.txt || status=$?
+[ "$status" = 0 ] || fail "the scripted window ended with status $status: $(cat err.txt)"
+[ -s scripted.png ] || fail "the scripted window took no shot"
+same_png() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+same_png scripted.png "$tmp/head/headless.png" || fail "the scripted window's shot differs from the headless one"
+if command -v pdftotext > /dev/null; then
+    pdftotext printout-001.pdf "$tmp/script.txt" && cmp -s "$tmp/script.txt" "$tmp/head.txt" ||
+        fail "the scripted window's printout differs"
+fi
+# A shot the window cannot take ends the run with the headless run's message and status.
+printf 'shot early.png\n' > early.txt
+status=0
+TVIEWTM_SCALE=1 "$bin" --script early.txt article.txt > out.txt 2> err.txt || status=$?
+[ "$status" = 2 ] && [ "$(cat err.txt)" = "tviewtm: line 1: no screenshot in text mode" ] ||
+    fail "a scripted shot in text mode: status $status, '$(cat err.txt)'"
+echo "window_test: the window plays a script as the headless run does"
 
 # --- under a window manager ---
 if ! command -v openbox > /dev/null || ! command -v xwininfo > /dev/null; then
