@@ -8,13 +8,13 @@ pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev zlib1g-
       libcairo2-dev libfontconfig-dev fonts-dejavu-core dpkg-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   pkgs+=(clang libclang-rt-14-dev xvfb xdotool imagemagick dosbox xauth openbox x11-utils
-        poppler-utils man-db lintian
+        poppler-utils man-db lintian python3
         emscripten chromium)  # the web page: built with emscripten, tested in chromium
   # Node.js and npm: the machine's own when there (its nodejs may bring npm).
   command -v node > /dev/null || pkgs+=(nodejs)
   command -v npm > /dev/null || pkgs+=(npm)
 elif [[ "${1:-}" == "--web" ]]; then
-  pkgs+=(emscripten)
+  pkgs+=(emscripten python3)  # python3 serves the site
 fi
 missing=()
 for p in "${pkgs[@]}"; do
