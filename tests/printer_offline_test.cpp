@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "formats/pcx_write.h"
+#include "sim/printer.h"
 #include "sim/program.h"
 #include "tests/support/support.h"
 
@@ -101,6 +102,27 @@ Sweep sweep(const std::string& text, const Printout& ref, uint64_t first, uint64
             s.bytes += static_cast<int>(p.bytes.size());
         }
     return s;
+}
+
+// The device alone: switched off, it still takes the one strobe that may be
+// on its way; a program strobing on without looking at the status loses
+// the bytes after it, and switching off twice grants no second one.
+TEST(PrinterOffline, OfflineTakesOnlyTheByteOnItsWay) {
+    sim::Printer pr;
+    auto strobe = [&pr](uint8_t v, uint64_t at) {
+        pr.write_data(v);
+        pr.write_control(0x0D, at);
+        pr.write_control(0x0C, at + 1);
+    };
+    strobe('a', 0);
+    pr.set_online(false);
+    pr.set_online(false);
+    strobe('b', 100);
+    strobe('c', 200);
+    EXPECT_EQ(pr.read_status(300) & 0x80, 0) << "offline reads busy";
+    pr.set_online(true);
+    strobe('d', 400);
+    EXPECT_EQ(pr.output(), (std::vector<uint8_t>{'a', 'b', 'd'}));
 }
 
 const std::vector<uint64_t> kPeriods = {1 * kMs, 10 * kMs, 100 * kMs, 1000 * kMs};
