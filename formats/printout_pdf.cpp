@@ -115,6 +115,9 @@ bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_out, &doc, kA4Width, kA4Height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Printout");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tviewtm " TVIEWTM_VERSION);
+    // A given date replaces cairo's "now" in local time, so that the file
+    // does not depend on the clock or the time zone.
+    if (!created.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
     cairo_t* cr = cairo_create(surface);
 
     // Unhinted metrics, so that a column is exactly the font's advance.
@@ -151,13 +154,6 @@ bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std
         err = cairo_status_to_string(st);
         return false;
     }
-    // The date in place of cairo's "now": the same 14 digits, so every
-    // offset in the file stays as cairo wrote it.
-    std::string digits;
-    for (char c : created)
-        if (c >= '0' && c <= '9') digits += c;
-    size_t at = doc.find("/CreationDate (D:");
-    if (digits.size() == 14 && at != std::string::npos && at + 31 <= doc.size()) doc.replace(at + 17, 14, digits);
     return write_file_whole(path, reinterpret_cast<const uint8_t*>(doc.data()), doc.size(), err);
 }
 

@@ -4,6 +4,9 @@
 // PC starts in (--drive). Runs of the built program in temporary folders.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -233,6 +236,28 @@ TEST(PrintoutFiles, EveryCodePage437CharacterIsTextInThePdf) {
     auto want = sheets(bytes);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got, want);
+}
+
+// A dated PDF is the same file whatever the clock and the time zone say.
+TEST(PrintoutFiles, ADatedPdfIsTheSameInEveryTimeZone) {
+    const std::vector<uint8_t> bytes = {'H', 'a', 'l', 'l', 'o', '\n', '\r', 0x0C};
+    tt::TempDir d;
+    std::string err, pdf[2];
+    const char* zones[2] = {"UTC", "Europe/Berlin"};
+    const char* was = std::getenv("TZ");
+    const std::string saved = was ? was : "";
+    for (int i = 0; i < 2; ++i) {
+        setenv("TZ", zones[i], 1);
+        tzset();
+        const std::string path = d.path + "/" + std::to_string(i) + ".pdf";
+        ASSERT_TRUE(host::write_printout_pdf(path, bytes.data(), bytes.size(), err, "2001-09-09T01:46:40Z")) << err;
+        std::ifstream in(path, std::ios::binary);
+        pdf[i].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    was ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(pdf[0], pdf[1]);
+    EXPECT_NE(pdf[0].find("/CreationDate (20010909014640Z)"), std::string::npos);
 }
 
 // --drive: the same first page from another folder as from inside the
