@@ -4,6 +4,8 @@
 // of contents, a second publication byte for byte, and what stops one.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -223,6 +225,25 @@ TEST(TvmagSite, TheIssueAsTheViewerShowsAndPrintsIt) {
     EXPECT_EQ(differ(tree(site), first), "");
     for (const auto& e : fs::directory_iterator(is.dir.path))
         EXPECT_EQ(e.path().filename().string().find(".tvmag-"), std::string::npos) << e.path();
+}
+
+// Without SOURCE_DATE_EPOCH the printouts are dated by the issue's newest
+// file, the pictures included when their names are in capitals.
+TEST(TvmagSite, ThePrintoutsCarryTheNewestFilesDate) {
+    Issue is;
+    const char* was = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string saved = was ? was : "";
+    unsetenv("SOURCE_DATE_EPOCH");
+    const auto at = [](int64_t s) { return fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(s))); };
+    for (const auto& e : fs::directory_iterator(is.issue)) fs::last_write_time(e.path(), at(1000000000));
+    fs::rename(is.issue + "/plomvex4.vxg", is.issue + "/PLOMVEX4.VXG");
+    fs::last_write_time(is.issue + "/PLOMVEX4.VXG", at(1100000000));
+    const std::string site = is.dir.path + "/site";
+    std::string err;
+    const int st = is.publish(site, err);
+    if (was) setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
+    ASSERT_EQ(st, 0) << err;
+    EXPECT_NE(slurp(site + "/b-zwei.pdf").find("/CreationDate (20041109113320Z)"), std::string::npos);
 }
 
 TEST(TvmagSite, TheOrderAndTitlesOfContentsTxt) {

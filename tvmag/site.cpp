@@ -192,12 +192,12 @@ bool copy_whole(const fs::path& from, const fs::path& to, std::string& error) {
 
 // The printouts' date: SOURCE_DATE_EPOCH when set, else the issue's newest
 // file, so that the same issue always gives the same PDF.
-std::string issue_date(const fs::path& issue, const std::vector<Article>& articles) {
+std::string issue_date(const fs::path& issue, const std::vector<fs::path>& pictures, const std::vector<Article>& articles) {
     long long t = 0;
     if (const char* e = std::getenv("SOURCE_DATE_EPOCH")) {
         t = std::atoll(e);
     } else {
-        std::vector<fs::path> files = {issue / kPictures[0], issue / kPictures[1]};
+        std::vector<fs::path> files = pictures;
         for (const auto& a : articles) files.push_back(issue / a.file);
         struct stat st;
         for (const auto& f : files)
@@ -429,16 +429,17 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     // The issue as on its disk, for the live viewer; the page itself, once.
     sim::Drive drive;
     drive.set_folder(issue.string());
+    std::vector<fs::path> pictures;  // by the names the viewer finds them by, in any case
     for (const char* p : kPictures) {
-        const fs::path from = drive.resolve(p);
-        if (!copy_whole(from, fresh / "issue" / from.filename(), why)) return fail(why);
+        pictures.push_back(drive.resolve(p));
+        if (!copy_whole(pictures.back(), fresh / "issue" / pictures.back().filename(), why)) return fail(why);
     }
     for (const auto& a : articles)
         if (!copy_whole(issue / a.file, fresh / "issue" / a.file, why)) return fail(why);
     for (const char* f : kWebFiles)
         if (!copy_whole(web_dir / f, fresh / "viewer" / f, why)) return fail(why);
 
-    SiteJob job{issue, fresh, lang, issue_date(issue, articles), &articles};
+    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), &articles};
     if (!publish_all(job, jobs, err)) return fail("");
     const std::string toc = contents_html(title, lang, job);
     if (!host::write_file_whole((fresh / "index.html").string(), reinterpret_cast<const uint8_t*>(toc.data()), toc.size(), why))
