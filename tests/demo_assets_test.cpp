@@ -19,8 +19,6 @@ namespace {
 
 const std::string kDemoDir = TVIEWTM_DEMO_DIR;
 
-bool holds(const ButtonArea& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
-
 // Rec. 601 luma of a palette entry, from 6-bit components.
 double luma(const uint8_t* pal6, int i) {
     return 0.299 * pal6[3 * i] + 0.587 * pal6[3 * i + 1] + 0.114 * pal6[3 * i + 2];

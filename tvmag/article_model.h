@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "viewer/viewer.h"
+
 namespace article {
 
-constexpr size_t kSlots = 600, kSlotBytes = 90;
+constexpr size_t kSlots = kMaxLines, kSlotBytes = kLineBytes - 1;  // the viewer's own table
 constexpr int kRows = 25, kColumns = 80;
 constexpr size_t kNone = static_cast<size_t>(-1);
 

@@ -13,3 +13,6 @@ constexpr ButtonArea kPrintButton = {"print", 13, 420, 135, 456};
 constexpr ButtonArea kBackButton = {"page back", 465, 402, 524, 477};
 constexpr ButtonArea kForwardButton = {"page forward", 563, 402, 622, 477};
 constexpr ButtonArea kButtons[3] = {kPrintButton, kBackButton, kForwardButton};
+
+// Whether the spot (x, y) lies on the button.
+constexpr bool holds(const ButtonArea& b, int x, int y) { return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1; }

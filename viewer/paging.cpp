@@ -9,10 +9,7 @@
 
 namespace {
 
-bool in_button(const ButtonArea& b) {
-    return mousetastleft != 0 && b.x0 <= mousexpos && mousexpos <= b.x1 && b.y0 <= mouseypos &&
-           mouseypos <= b.y1;
-}
+bool in_button(const ButtonArea& b) { return mousetastleft != 0 && holds(b, mousexpos, mouseypos); }
 
 void redraw(uint16_t k) {
     screenoff();

@@ -37,8 +37,7 @@ void newline(void) {
 
 bool printtest(uint8_t key) {
     return key == 0x19 || key == 0x20 ||
-           (mousetastleft != 0 && kPrintButton.x0 <= mousexpos && mousexpos <= kPrintButton.x1 &&
-            kPrintButton.y0 <= mouseypos && mouseypos <= kPrintButton.y1);
+           (mousetastleft != 0 && holds(kPrintButton, mousexpos, mouseypos));
 }
 
 void prnwumastr(const uint8_t* line) {
