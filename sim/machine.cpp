@@ -104,7 +104,7 @@ void Machine::skip_turns(int period) {
         uint16_t w = a.where;
         if (w == 0x3DA) wake = std::min(wake, InputStatus::next_edge(first));
         if (w == 0x379 && printer.busy_until() > first) wake = std::min(wake, printer.busy_until());
-        input_only = input_only && !a.wrote && (w == 0x60 || w == 0x116 || w == 0x133);
+        input_only = input_only && !a.wrote && (w == 0x60 || w == 0x100 + 0x16 || w == 0x100 + 0x33);  // port 60h, INT 16h, INT 33h
     }
     if (wake == UINT64_MAX || wake <= last + turn) return;  // never: as slow as ever
     uint64_t skip = (wake - 1 - last) / turn * turn;

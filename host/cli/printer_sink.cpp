@@ -29,7 +29,7 @@ std::string temp_file_like(const std::string& wanted, std::string& err) {
 }
 
 PrinterSink::PrinterSink(const SessionOptions& o)
-    : program_(o.args.empty() ? "tviewtm" : o.args[0]),
+    : program_(o.program()),
       per_printout_(o.printouts_to_files),
       capture_(o.printer_file),
       format_(print_format_for(o.printer_file)) {

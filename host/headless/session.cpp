@@ -92,7 +92,7 @@ int session_status(const char* program, const SessionResult& r) {
 
 void pull_output(sim::Machine& m, const SessionOptions& opt, ConsoleEcho* echo, SessionResult& r) {
     for (std::string& n : m.drive.take_notes()) {
-        if (echo) std::fprintf(stderr, "%s: %s\n", opt.args.empty() ? "tviewtm" : opt.args[0].c_str(), n.c_str());
+        if (echo) std::fprintf(stderr, "%s: %s\n", opt.program(), n.c_str());
         r.notes.push_back(std::move(n));
     }
     std::string text = m.take_console();

@@ -328,7 +328,6 @@
   function frame(now) {
     raf = 0;
     window.tviewtmFrames = (window.tviewtmFrames || 0) + 1;  // for tests: frames run
-    window.tviewtmPace = pace;
     let f;
     try {
       pc._tv_frame(now);
@@ -362,6 +361,7 @@
 
   // For tests: the PC's memory and virtual time against the page's clock.
   const pace = () => ({ wasm: pc.HEAPU8.length, virtual: pc._tv_now_ms(), real: performance.now() });
+  window.tviewtmPace = pace;
 
   // Input for an idle program: its next frame now.
   function wake() {

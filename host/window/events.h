@@ -94,8 +94,9 @@ public:
 
     // Keys typed on the terminal while no window is open.
     void type(const std::vector<Stroke>& strokes) {
+        const PcKey shift = named_key("lshift");
         for (const Stroke& s : strokes) {
-            PcKey shift = named_key("lshift"), k = s.key;
+            const PcKey k = s.key;
             if (s.shift) queue.push({Input::Key, true, shift, 0, 0, 0});
             queue.push({Input::Key, true, k, 0, 0, 0});
             queue.push({Input::Key, false, k, 0, 0, 0});

@@ -6,7 +6,7 @@
 namespace host {
 SessionResult run_window(sim::Machine&, sim::Program::Entry, const SessionOptions& opt) {
     std::fprintf(stderr, "%s: this build has no window; run with --headless\n",
-                 opt.args.empty() ? "tviewtm" : opt.args[0].c_str());
+                 opt.program());
     SessionResult r;
     r.status = 2;
     return r;

@@ -179,7 +179,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
 }  // namespace
 
 SessionResult run_window(sim::Machine& first, sim::Program::Entry entry, const SessionOptions& opt) {
-    const char* name = opt.args.empty() ? "tviewtm" : opt.args[0].c_str();
+    const char* name = opt.program();
     SessionResult result;
     if (const char* s = std::getenv("TVIEWTM_SCALE")) {
         int scale;
