@@ -119,7 +119,6 @@ std::vector<Finding> check_picture(const std::string& file, const std::vector<ui
 
 Pictures check_pictures(const std::string& drive_dir) {
     Pictures r;
-    r.folder = drive_dir;
     sim::Drive drive;
     drive.set_folder(drive_dir);
     const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};

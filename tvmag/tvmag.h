@@ -92,7 +92,6 @@ std::vector<Finding> check_picture(const std::string& file, const std::vector<ui
 // The two pictures, looked up on the drive folder as the viewer
 // looks them up.
 struct Pictures {
-    std::string folder;
     std::vector<Finding> findings;
     int errors = 0, warnings = 0;
     std::vector<std::string> notes;  // the drive's, on names it had to choose between
