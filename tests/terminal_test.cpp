@@ -32,24 +32,24 @@ TEST(TerminalBytes, BecomeTheKeysThatTypeThem) {
         std::string bytes;
         std::vector<Stroke> want;
     };
-    const Stroke shift_a{0x1E, false, true}, a{0x1E, false, false};
+    const Stroke shift_a{{0x1E, false}, true}, a{{0x1E, false}, false};
     const Case cases[] = {
         {"letters, shifted and not", "aA", {a, shift_a}},
-        {"digits and signs", "1!/", {{0x02, false, false}, {0x02, false, true}, {0x35, false, false}}},
+        {"digits and signs", "1!/", {{{0x02, false}, false}, {{0x02, false}, true}, {{0x35, false}, false}}},
         {"enter both ways, tab, backspace, space", "\r\n\t\x7f ",
-         {{0x1C, false, false}, {0x1C, false, false}, {0x0F, false, false}, {0x0E, false, false},
-          {0x39, false, false}}},
-        {"a lone escape", "\x1b", {{0x01, false, false}}},
-        {"escape then a letter", "\x1bx", {{0x01, false, false}, {0x2D, false, false}}},
+         {{{0x1C, false}, false}, {{0x1C, false}, false}, {{0x0F, false}, false}, {{0x0E, false}, false},
+          {{0x39, false}, false}}},
+        {"a lone escape", "\x1b", {{{0x01, false}, false}}},
+        {"escape then a letter", "\x1bx", {{{0x01, false}, false}, {{0x2D, false}, false}}},
         {"cursor keys, both forms", "\x1b[A\x1bOB\x1b[1;5C\x1b[D",
-         {{0x48, true, false}, {0x50, true, false}, {0x4D, true, false}, {0x4B, true, false}}},
+         {{{0x48, true}, false}, {{0x50, true}, false}, {{0x4D, true}, false}, {{0x4B, true}, false}}},
         {"page keys, home, end", "\x1b[5~\x1b[6~\x1b[H\x1b[4~",
-         {{0x49, true, false}, {0x51, true, false}, {0x47, true, false}, {0x4F, true, false}}},
+         {{{0x49, true}, false}, {{0x51, true}, false}, {{0x47, true}, false}, {{0x4F, true}, false}}},
         {"function keys", "\x1bOP\x1b[15~\x1b[21~\x1b[24~\x1b[[B",
-         {{0x3B, false, false}, {0x3F, false, false}, {0x44, false, false}, {0x58, false, false},
-          {0x3C, false, false}}},
+         {{{0x3B, false}, false}, {{0x3F, false}, false}, {{0x44, false}, false}, {{0x58, false}, false},
+          {{0x3C, false}, false}}},
         {"unknown sequences, control bytes and UTF-8 dropped", "\x1b[99~\x01\xc3\xbcz\x1b[",
-         {{0x2C, false, false}}},
+         {{{0x2C, false}, false}}},
     };
     for (const Case& c : cases) EXPECT_EQ(host::strokes_from_bytes(c.bytes), c.want) << c.what;
 }
