@@ -21,6 +21,7 @@
 #include "host/common/keys.h"
 #include "host/common/pacer.h"
 #include "host/common/screen_text.h"
+#include "host/common/turn.h"
 #include "formats/rgb.h"
 #include "sim/machine.h"
 #include "sim/program.h"
@@ -75,9 +76,9 @@ std::string g_txt;
 std::string g_text;                    // the screen's text handed to the page
 int g_flags = 0;                       // what the last tv_frame did
 
-void take_output(Session& s) {
-    for (auto& p : s.split.take(s.m.printer.take())) s.printouts.push_back(std::move(p));
-    s.console += s.m.take_console();
+void pass_output(Session& s, host::TurnOutput& out) {
+    for (auto& p : s.split.take(out.printer)) s.printouts.push_back(std::move(p));
+    s.console += out.console;
 }
 
 void make_picture(const sim::Machine& m) {
@@ -137,11 +138,12 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
     size_t output = s.console.size() + s.split.pending() + s.printouts.size();
     bool ran = false;
     while (running && s.m.now() <= due) {
-        running = s.prog->run_until(sim::InputStatus::next_retrace(s.m.now()));
+        host::TurnOutput out;
+        running = host::run_turn(*s.prog, s.m, sim::InputStatus::next_retrace(s.m.now()), out);
         ran = true;
         s.queue.new_turn();
         s.queue.deliver(s.m);
-        take_output(s);
+        pass_output(s, out);
     }
     if (!running && s.split.pending()) s.printouts.push_back(s.split.rest());
     bool changed = s.seen.changed(s.m);

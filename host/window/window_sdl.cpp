@@ -18,9 +18,9 @@
 #include "host/cli/terminal.h"
 #include "host/common/pacer.h"
 #include "host/common/scaling.h"
+#include "host/common/turn.h"
 #include "host/window/display.h"
 #include "host/window/events.h"
-#include "host/window/screen.h"
 #include "host/window/window.h"
 
 namespace host {
@@ -38,7 +38,7 @@ struct Host {
     ConsoleEcho echo;
     TerminalKeys term;
     WindowFront front;
-    explicit Host(const SessionOptions& o, const char* n) : opt(o), name(n), printer(o), front(n) {}
+    explicit Host(const SessionOptions& o, const char* n) : opt(o), name(n), printer(o), front(n, o, term) {}
 };
 
 // Opens the window at the program's first graphics mode: SDL and the
@@ -71,19 +71,19 @@ enum class End { Exited, Restart, Off, Failed, ScriptError, ScriptEnd };
 
 // The machine's output after each turn: notes and console text to the
 // terminal, printer bytes to their files.
-void take_output(Host& h, sim::Machine& m, SessionResult& out) {
-    pull_output(m, h.opt, h.opt.echo_console ? &h.echo : nullptr, out);
-    h.printer.take(m.printer.take(), out);
-    out = SessionResult{};
+void pass_output(Host& h, TurnOutput& out, SessionResult& printed) {
+    pass_on(out, h.opt, h.opt.echo_console ? &h.echo : nullptr, printed);
+    h.printer.take(std::move(out.printer), printed);
+    printed = SessionResult{};
 }
 
 // Runs the program until it ends, the host switches the PC off, F5 asks
 // for a fresh start, or the script (played from its start) ends.
 End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
     SessionResult printed;
-    ScriptPlayer play(h.opt);
-    const bool scripted = h.opt.scripted;
     WindowFront& front = h.front;
+    InputSource& input = front.input();
+    input.start();
     Pacer pace;
     pace.start(real_us(), m.now());
     uint64_t asks = m.keyboard.asks();
@@ -91,7 +91,8 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
     Seen seen;
     auto stop = [&](End how) {
         prog.kill();
-        take_output(h, m, printed);
+        TurnOutput rest = take_output(m);
+        pass_output(h, rest, printed);
         // As headless: a script's end leaves the last printout to be written.
         if (how == End::ScriptError) h.printer.discard();
         else if (how != End::ScriptEnd && h.printer.discard())
@@ -101,24 +102,23 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
         if (how == End::ScriptEnd) result.end = SessionResult::StillRunning;
         return how;
     };
-    // The script's commands before its first wait, then each when its time comes.
+    // What the input source has due by the PC's clock (a script's commands).
     auto play_due = [&] {
-        while (scripted && m.now() >= play.due()) {
-            if (play.over()) return stop(End::ScriptEnd);
-            if (!play.advance(m, {}, result.error)) {
-                result.end = SessionResult::Error;
-                return stop(End::ScriptError);
-            }
+        switch (input.play(m, result.error)) {
+            case InputSource::Play::On: return End::Exited;
+            case InputSource::Play::Over: return stop(End::ScriptEnd);
+            case InputSource::Play::Failed: break;
         }
-        return End::Exited;
+        result.end = SessionResult::Error;
+        return stop(End::ScriptError);
     };
     if (End how = play_due(); how != End::Exited) return how;
     for (;;) {
         front.before_turn();
-        uint64_t until = sim::InputStatus::next_retrace(m.now());
-        bool running = prog.run_until(scripted ? std::min(until, play.due()) : until);
+        TurnOutput out;
+        bool running = run_turn(prog, m, std::min(sim::InputStatus::next_retrace(m.now()), input.due()), out);
         front.queue.new_turn();
-        take_output(h, m, printed);
+        pass_output(h, out, printed);
         if (!running) {
             result.status = prog.status();
             return End::Exited;
@@ -135,7 +135,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
             seen.forget();
             pace.start(real_us(), m.now());  // opening took real time the PC did not see
         } else if (!m.mode.graphics && front.screen.is_open() && had_graphics) {
-            front.release_all();
+            input.release_all();
             front.screen.close();
         }
         if (front.screen.is_open()) {
@@ -148,7 +148,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
             front.redraw = false;
         }
         // A program in text mode asking the BIOS for a key reads the terminal.
-        bool wants_key = !scripted && !m.mode.graphics && m.keyboard.asks() != asks;
+        bool wants_key = input.reads_terminal() && !m.mode.graphics && m.keyboard.asks() != asks;
         asks = m.keyboard.asks();
 
         // Sleep until real time reaches the machine's, waking for input.
@@ -159,7 +159,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
                 while (SDL_PollEvent(&e))
                     if (!front.handle(e)) return stop(End::Off);
             if (front.restart) return stop(End::Restart);
-            if (wants_key && !front.screen.is_open()) front.type(h.term.read());
+            if (wants_key && !front.screen.is_open()) input.take_terminal();
             front.settle();
             front.queue.deliver(m);
             uint64_t now = real_us();
@@ -199,7 +199,6 @@ SessionResult run_window(sim::Machine& first, sim::Program::Entry entry, const S
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // a window, not a game
     {
         Host h(opt, name);
-        h.front.scripted = opt.scripted;
         // "tviewtm — ARTICLE.TXT": the program and its first argument.
         h.title = name;
         if (opt.args.size() > 1) h.title += " \xE2\x80\x94 " + opt.args[1];
