@@ -5,7 +5,7 @@
 namespace host {
 
 namespace {
-std::atomic<uint64_t> g_handovers{0};
+std::atomic<uint64_t> g_handovers{0}, g_passes{0};
 }
 
 TurnOutput take_output(sim::Machine& m) {
@@ -24,5 +24,7 @@ bool run_turn(sim::Program& prog, sim::Machine& m, uint64_t until, TurnOutput& o
 }
 
 uint64_t handovers() { return g_handovers.load(std::memory_order_relaxed); }
+uint64_t passes() { return g_passes.load(std::memory_order_relaxed); }
+void count_pass() { g_passes.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace host

@@ -24,7 +24,11 @@ TurnOutput take_output(sim::Machine& m);
 // back) and takes the output; false once the program has ended.
 bool run_turn(sim::Program& prog, sim::Machine& m, uint64_t until, TurnOutput& out);
 
-// Hand-overs to a program so far in this process.
+// What the run loops did so far in this process, for the tests of a host
+// at rest: hand-overs to a program and back, and passes of a host's loop
+// (each time its thread woke to look at its input; a front counts its own).
 uint64_t handovers();
+uint64_t passes();
+void count_pass();
 
 }  // namespace host

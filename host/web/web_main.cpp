@@ -60,7 +60,7 @@ struct Session {
     std::unique_ptr<sim::Program> prog;
     InputQueue queue;
     Seen seen;
-    bool was_silent = false;                   // the frame before showed nothing new
+    host::IdleWatch idle;
     host::Pacer pace;
     host::PrintoutSplitter split;
     std::deque<std::vector<uint8_t>> printouts;  // ended with their form feed
@@ -155,12 +155,9 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
         flags |= kPicture;
     }
     bool silent = !changed && output == s.console.size() + s.split.pending() + s.printouts.size();
-    // Two frames alike, and the machine's idle detector sees the program only
-    // polling for input: nothing happens until some comes. A loop that counts
-    // its polls looks the same, so the page still runs a frame now and then
-    // (front.js).
-    if (ran && running && silent && s.was_silent && s.m.waits_for_input() && s.queue.empty()) flags |= kIdle;
-    if (ran) s.was_silent = silent;
+    // Nothing happens until input comes: the page asks for no more frames
+    // (front.js). A timed event of the machine's (a key's repeat) keeps them.
+    if (ran && s.idle.after_turn(silent, s.m, s.queue) == UINT64_MAX && running) flags |= kIdle;
     if (!s.console.empty()) flags |= kConsole;
     if (!s.printouts.empty()) flags |= kPrintout;
     if (running) flags |= kRunning;

@@ -39,6 +39,8 @@ public:
     // Called every host pass: while the switch to or from fullscreen
     // settles, the cursor is held on the picture spot it had before.
     void settle();
+    // A switch to or from fullscreen is settling: the cursor is held each frame.
+    bool settling() const { return settle_until_ != 0; }
 
     WindowScreen screen;
     InputQueue queue;
@@ -49,7 +51,6 @@ private:
     void key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
     void placed();
-    bool settling() const { return settle_until_ != 0; }
     void warp_to(int px, int py);
     bool cursor_in_window(int& wx, int& wy) const;
     void pointer(int wx, int wy);
