@@ -9,6 +9,7 @@
 #include "formats/rgb.h"
 #include "formats/write_file.h"
 #include "sim/font_rom.h"
+#include "tvmag/article_model.h"
 #include "tvmag/tvmag.h"
 
 namespace tvmag {
@@ -153,7 +154,7 @@ ArticleRuns run_article(const DriveSetup& drive, const std::string& article) {
         return a;
     }
     a.lines = static_cast<int>(a.printed.lines.size());
-    a.pages = a.lines == 0 ? 1 : (a.lines + 24) / 25;
+    a.pages = article::page_count(a.lines);
     a.shown = pages_run(drive, article, a.pages);
     if (!a.shown.ok) a.error = a.shown.error;
     return a;
@@ -209,8 +210,8 @@ bool write_article_pages(const std::string& dir, const ArticleRuns& runs, const 
                 "\" width=\"640\" height=\"480\" alt=\"Page " + n +
                 " as the viewer shows it; its text follows.\">\n<pre style=\"background:" + css(pic, back) +
                 ";color:" + fore + "\">";
-        for (int row = 0; row < 25 && p * 25 + row < runs.lines; ++row)
-            html += line_html(pic, palette, row, runs.printed.lines[static_cast<size_t>(p * 25 + row)], back) + "\n";
+        for (int row = 0; row < kPageLines && p * kPageLines + row < runs.lines; ++row)
+            html += line_html(pic, palette, row, runs.printed.lines[static_cast<size_t>(p * kPageLines + row)], back) + "\n";
         html += "</pre>\n</div>\n</section>\n";
     }
     html += "</main>\n";

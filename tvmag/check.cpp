@@ -354,7 +354,7 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
         return a.line != b.line ? a.line < b.line : a.col != b.col ? a.col < b.col : a.kind < b.kind;
     });
     rep.lines = file_lines(bytes);
-    rep.pages = rep.slots == 0 ? 1 : (rep.slots + kRows - 1) / kRows;
+    rep.pages = article::page_count(rep.slots);
     return rep;
 }
 

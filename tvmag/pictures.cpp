@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "formats/rgb.h"
 #include "sim/drive.h"
 #include "tvmag/tvmag.h"
 #include "viewer/buttons.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -121,7 +120,7 @@ Pictures check_pictures(const std::string& drive_dir) {
     Pictures r;
     sim::Drive drive;
     drive.set_folder(drive_dir);
-    const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};
+    const struct { const char* name; bool pointer; } pictures[2] = {{kPointerPicture, true}, {kScreenPicture, false}};
     for (const auto& pic : pictures) {
         const char* role = pic.pointer ? "pointer" : "background";
         std::string path = drive.resolve(pic.name);
@@ -154,13 +153,6 @@ Pictures check_pictures(const std::string& drive_dir) {
         r.warnings += f.kind == Finding::Warning;
     }
     return r;
-}
-
-bool read_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace tvmag

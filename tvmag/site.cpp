@@ -23,6 +23,7 @@
 #include "sim/drive.h"
 #include "tvmag/article_pages.h"
 #include "tvmag/tvmag.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -31,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kWebFiles[] = {"index.html", "front.js", "tviewtm.js", "tviewtm.wasm"};
-const char* const kPictures[] = {"plomvex3.vxg", "plomvex4.vxg"};
+const char* const kPictures[] = {kPointerPicture, kScreenPicture};
 
 struct Article {
     std::string file;   // its name in the issue folder

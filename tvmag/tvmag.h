@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/read_file.h"
 #include "sim/machine.h"
 
 namespace tvmag {
@@ -112,7 +113,7 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
 // command is forced (`pages`, `text`).
 bool errors_allow(const std::vector<Finding>& found, const std::string& article, bool force, std::ostream& err);
 
-bool read_file(const std::string& path, std::vector<uint8_t>& out);
+using host::read_file;  // formats/read_file.h
 std::string plural(int n, const char* one, const char* many);
 
 // "path:line:col: error: message" ("path: error: message" for line 0)

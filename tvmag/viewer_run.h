@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/machine.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -34,6 +35,6 @@ ViewerRun pages_run(const DriveSetup& drive, const std::string& article, int pag
 std::string pages_script(int pages);
 
 // Bytes of the printout's header: its six-line box and the blank line.
-constexpr size_t kBoxBytes = 482;
+constexpr size_t kBoxBytes = ::kBoxBytes;
 
 }  // namespace tvmag

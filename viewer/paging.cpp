@@ -57,15 +57,15 @@ void pagecommand(bool forward) {
     setpal(2, 63, 42, 0);
 
     bool redrawn = false;
-    if (forward && static_cast<int32_t>(pagetop) + 24 <= lastline) {
+    if (forward && static_cast<int32_t>(pagetop) + (kPageLines - 1) <= lastline) {
         redraw(static_cast<uint16_t>(pageend + 1));
-        pagetop = static_cast<uint16_t>(pagetop + 25);
-        pageend = static_cast<uint16_t>(pageend + 25);
+        pagetop = static_cast<uint16_t>(pagetop + kPageLines);
+        pageend = static_cast<uint16_t>(pageend + kPageLines);
         redrawn = true;
     } else if (!forward && pagetop != 0) {
-        redraw(static_cast<uint16_t>(pagetop - 25));
-        pagetop = static_cast<uint16_t>(pagetop - 25);
-        pageend = static_cast<uint16_t>(pageend - 25);
+        redraw(static_cast<uint16_t>(pagetop - kPageLines));
+        pagetop = static_cast<uint16_t>(pagetop - kPageLines);
+        pageend = static_cast<uint16_t>(pageend - kPageLines);
         redrawn = true;
     }
     if (redrawn && mouseypos <= 400) resave_under_pointer();

@@ -57,16 +57,16 @@ void tviewtm(const char* name) {
     // A short pointer file leaves the rest of the image as it was: blank, as
     // in a freshly started program, not the last run's pointer.
     for (uint8_t& b : pointerimg) b = 0;
-    loadpcxsprt("plomvex3.vxg", pointerimg, sizeof pointerimg);  // S2
+    loadpcxsprt(kPointerPicture, pointerimg, sizeof pointerimg);  // S2
     getfont();                                          // S3
     initVESAgrph(640, 480);                             // S4
     blackscreen();                                      // S5
-    loadpcxVESA("plomvex4.vxg", 2, 0, 0);               // S6
+    loadpcxVESA(kScreenPicture, 2, 0, 0);               // S6
     readtext(text);                                     // S7
     drawpage(0);                                        // S8
     fadein(pcxpal);                                     // S9
     pagetop = 0;                                        // S10
-    pageend = 24;
+    pageend = kPageLines - 1;
     mouseinitVESA(pointerimg, saveunder, 0, 0);
 
     while (!quitflag) {

@@ -1,8 +1,7 @@
 // The viewer: its state for one run, and the steps its loop is made of.
 #pragma once
 #include "platform/pc.h"
-
-enum { kMaxLines = 600, kLineBytes = 91 };
+#include "viewer/limits.h"
 
 // State of one viewer run; tviewtm sets it up anew each time.
 extern uint8_t textlines[kMaxLines][kLineBytes];
