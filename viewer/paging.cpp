@@ -1,5 +1,4 @@
 // Paging by keys and by the two arrow buttons below the text.
-#include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "vesa/banked.h"
 #include "vesa/palette.h"
@@ -47,14 +46,7 @@ void pagecommand(bool forward) {
         mousestatus();
         showmouseVESA(pointerimg, saveunder);
     }
-    while (mousetastleft != 0) {
-        mousestatus();
-        showmouseVESA(pointerimg, saveunder);
-    }
-    while (readkey() != 0) {
-    }
-    delkeybuf();
-    setpal(2, 63, 42, 0);
+    waitrelease();
 
     bool redrawn = false;
     if (forward && static_cast<int32_t>(pagetop) + (kPageLines - 1) <= lastline) {

@@ -45,6 +45,17 @@ void readtext(PcFile* f) {
     lastline = static_cast<int16_t>(lines - 1);
 }
 
+void waitrelease(void) {
+    while (mousetastleft != 0) {
+        mousestatus();
+        showmouseVESA(pointerimg, saveunder);
+    }
+    while (readkey() != 0) {
+    }
+    delkeybuf();
+    setpal(2, 63, 42, 0);
+}
+
 void tviewtm(const char* name) {
     uint8_t quitflag = 0;
 

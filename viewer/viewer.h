@@ -15,6 +15,11 @@ void tviewtm(const char* name);
 // Reads the text stream into textlines and sets lastline.
 void readtext(PcFile* f);
 
+// After a button's flash: waits until the mouse button and every key are
+// let go (the pointer follows), empties the key buffer and gives the
+// buttons their colour back.
+void waitrelease(void);
+
 // markup.cpp
 void tvtexttm(const uint8_t* line, uint8_t row);
 void drawpage(uint16_t k);
