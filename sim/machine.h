@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ namespace sim {
 struct ProgramExit {
     int status;
 };
+// The same when the host switches the machine off: it ends every program
+// on it, also a parent waiting for a program it started.
+struct ProgramKilled : ProgramExit {};
 
 class Machine {
 public:
@@ -110,6 +114,9 @@ public:
     bool interrupts_on = true;
     // The program's open files: DOS closes them when it ends, and so do we.
     std::vector<PcFile*> open_files;
+    // The program files a program may start (pc_exec), by their names in
+    // capitals ("TVIEWTM.EXE"): the host's own programs, as if on the drive.
+    std::map<std::string, int (*)(int, char**)> programs;
 
 private:
     // Out of line, so that the window path stays small enough to inline.
@@ -124,8 +131,9 @@ private:
     std::string console_;
 };
 
-// Closes the files the program on `m` left open (sim/pc_sim.cpp).
-void close_files(Machine& m);
+// Closes the files the program on `m` left open (sim/pc_sim.cpp), those
+// from the `from`th on: a program started by another closes only its own.
+void close_files(Machine& m, size_t from = 0);
 
 // The machine the program's pc.h calls go to.
 inline Machine* g_current_machine = nullptr;
