@@ -153,15 +153,18 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
             // Unquoted: most stand-ins are quotes themselves.
             std::string as = s == nullptr ? "" : std::string(s) == " " ? "a blank" : *s ? s : "nothing";
             if (translit && s != nullptr) {
-                r.findings.push_back({file, p.line, p.col, Finding::Note, what + " is written as " + as});
+                r.findings.push_back({file, p.line, p.col, Finding::Note, what + " is written as " + as, "stand-in"});
                 for (const char* q = s; *q; ++q) {
                     r.bytes.push_back(static_cast<uint8_t>(*q));
                     r.pos.push_back(p);
                 }
             } else {
-                r.findings.push_back({file, p.line, p.col, Finding::Error,
-                                      what + " has no code page 437 form" +
-                                          (s == nullptr ? std::string() : "; --translit writes " + as + " for it")});
+                Finding f{file, p.line, p.col, Finding::Error,
+                          what + " has no code page 437 form" +
+                              (s == nullptr ? std::string() : "; --translit writes " + as + " for it"),
+                          "no-cp437-form"};
+                f.stand_in = s != nullptr;
+                r.findings.push_back(std::move(f));
                 r.bytes.push_back('?');
                 r.pos.push_back(p);
             }
