@@ -1,4 +1,4 @@
-// tvmag convert: code page 437 <-> UTF-8 (through the C library's iconv),
+// tvmag convert: code page 437 <-> UTF-8 (by the code page's one table),
 // stand-ins for characters code page 437 lacks, tabs to blanks. OUT appears
 // whole or not at all: nothing is written unless every character converted,
 // and then through host::write_file_whole.
@@ -58,10 +58,6 @@ int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
     std::vector<uint8_t> text = src;  // as code page 437
     if (to == "cp437") {
         FromUtf8 conv = from_utf8(in_path, src, translit);
-        if (!conv.error.empty()) {
-            err << "tvmag: " << conv.error << "\n";
-            return 2;
-        }
         if (conv.not_utf8 != static_cast<size_t>(-1)) {
             char b[8];
             std::snprintf(b, sizeof b, "%02Xh", src[conv.not_utf8]);
@@ -84,26 +80,7 @@ int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
         err << in_path << ": " << plural(tabs, "tab", "tabs") << " turned into blanks\n";
     }
     std::string result(text.begin(), text.end());
-    if (to == "utf-8") {
-        std::vector<size_t> bad;
-        std::string why;
-        if (!to_utf8(text, result, bad, why)) {
-            if (!why.empty()) {
-                err << "tvmag: " << why << "\n";
-                return 2;
-            }
-            for (size_t at : bad) {
-                int line = 1, col = 1;
-                for (size_t i = 0; i < at; ++i) {
-                    if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
-                }
-                char b[8];
-                std::snprintf(b, sizeof b, "%02Xh", text[at]);
-                err << in_path << ":" << line << ":" << col << ": error: byte " << b << " has no UTF-8 form\n";
-            }
-            return refuse(static_cast<int>(bad.size()));
-        }
-    }
+    if (to == "utf-8") result = to_utf8(text);
     std::string why;
     if (!host::write_file_whole(out_path, reinterpret_cast<const uint8_t*>(result.data()), result.size(), why)) {
         err << "tvmag: cannot write " << out_path << " (" << why << ")\n";
