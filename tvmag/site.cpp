@@ -322,8 +322,8 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     if (p.operands.size() != 1)
         return bad_usage("site", err, p.operands.empty() ? "ISSUE_DIR is missing: the issue's folder"
                                                          : "one ISSUE_DIR at a time");
-    const std::string issue_arg = p.operands[0], site_arg = p.get("-o"), lang = p.get("--lang"), web = p.get("--web");
-    std::string title = p.get("--title");
+    const std::string issue_arg = p.operands[0], site_arg = p.get("-o"), web = p.get("--web");
+    std::string title = p.get("--title"), lang = p.get("--lang");
     if (site_arg.empty()) return bad_usage("site", err, "-o SITE_DIR is missing: the folder to write the site into");
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (p.has("-j")) {
