@@ -58,9 +58,11 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     opt.echo_console = true;
 
     opt.scripted = !script_path.empty();
+    std::error_code ec;
     if (opt.scripted) {
         std::ifstream in(script_path);
-        if (!in) {
+        // A folder opens as a file that reads as nothing: an empty script.
+        if (!in || std::filesystem::is_directory(script_path, ec)) {
             std::fprintf(stderr, "%s: cannot read script %s\n", program, script_path.c_str());
             return 2;
         }
@@ -73,7 +75,6 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
         }
     }
 
-    std::error_code ec;
     if (!drive.empty() && !std::filesystem::is_directory(drive, ec)) {
         std::fprintf(stderr, "%s: --drive %s: no such folder\n", program, drive.c_str());
         return 2;
