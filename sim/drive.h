@@ -40,6 +40,10 @@ public:
     // directory, which DOS does not open).
     bool open(const std::string& name, Handle& out) const;
 
+    // The regular files of the current directory as DOS lists them: names
+    // that fit 8.3, in capitals, in byte order (others are not listed).
+    std::vector<std::string> list() const;
+
     // Where a name leads on the host: the path to open, or "" if none.
     // Several host names that differ only in case: the exact one first, else
     // the first in byte order; a note says which was taken.

@@ -30,7 +30,7 @@ int usage(const char* program, FILE* out = stderr) {
 
 }  // namespace
 
-int machine_main(int argc, char** argv, const char* program, sim::Program::Entry entry) {
+int machine_main(int argc, char** argv, const char* program, sim::Program::Entry entry, const MachineSetup& setup) {
     SessionOptions opt;
     bool headless = false;
     std::string script_path, drive;
@@ -81,6 +81,8 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
 
     sim::Machine machine;
     if (!drive.empty()) machine.drive.set_root(drive);
+    machine.programs = setup.programs;
+    if (setup.title) opt.title = setup.title(machine, drive.empty() ? "." : drive);
     return session_status(program, headless ? run_session(machine, entry, opt) : run_window(machine, entry, opt));
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/printer_sink.h"
-#include "host/cli/terminal.h"
+#include "host/common/printer_sink.h"
+#include "host/common/terminal.h"
 #include "host/common/pacer.h"
 #include "host/common/scaling.h"
 #include "host/window/display.h"
@@ -38,7 +38,7 @@ struct Host {
     ConsoleEcho echo;
     TerminalKeys term;
     WindowFront front;
-    explicit Host(const SessionOptions& o, const char* n) : opt(o), name(n), printer(o), front(n) {}
+    explicit Host(const SessionOptions& o, const char* n) : opt(o), name(n), printer(o.program(), o.printer_file, o.printouts_to_files), front(n) {}
 };
 
 // Opens the window at the program's first graphics mode: SDL and the
@@ -73,7 +73,7 @@ enum class End { Exited, Restart, Off, Failed, ScriptError, ScriptEnd };
 // terminal, printer bytes to their files.
 void take_output(Host& h, sim::Machine& m, SessionResult& out) {
     pull_output(m, h.opt, h.opt.echo_console ? &h.echo : nullptr, out);
-    h.printer.take(m.printer.take(), out);
+    h.printer.take(m.printer.take(), out.printer);
     out = SessionResult{};
 }
 
@@ -88,6 +88,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
     pace.start(real_us(), m.now());
     uint64_t asks = m.keyboard.asks();
     bool had_graphics = false;  // a window kept over F5 waits for the new program's mode
+    int text_turns = 0;         // turns ended in text mode since the last graphics
     Seen seen;
     auto stop = [&](End how) {
         prog.kill();
@@ -128,13 +129,16 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
 
         // The window exists while the card is in a graphics mode.
         had_graphics = had_graphics || m.mode.graphics;
+        text_turns = m.mode.graphics ? 0 : text_turns + 1;
         if (m.mode.graphics && !front.screen.is_open()) {
             h.term.restore();
             if (!open_window(h, m)) return stop(End::Failed);
             front.sync_pointer();
             seen.forget();
             pace.start(real_us(), m.now());  // opening took real time the PC did not see
-        } else if (!m.mode.graphics && front.screen.is_open() && had_graphics) {
+        } else if (text_turns > 1 && front.screen.is_open() && had_graphics) {
+            // Text mode for a whole frame: not one program handing the
+            // screen to the next it started, or back.
             front.release_all();
             front.screen.close();
         }
@@ -202,7 +206,8 @@ SessionResult run_window(sim::Machine& first, sim::Program::Entry entry, const S
         h.front.scripted = opt.scripted;
         // "tviewtm — ARTICLE.TXT": the program and its first argument.
         h.title = name;
-        if (opt.args.size() > 1) h.title += " \xE2\x80\x94 " + opt.args[1];
+        if (!opt.title.empty()) h.title = opt.title;
+        else if (opt.args.size() > 1) h.title += " \xE2\x80\x94 " + opt.args[1];
         // F5 starts the program again on a fresh PC with the same drive.
         std::unique_ptr<sim::Machine> fresh;
         sim::Machine* m = &first;
@@ -222,6 +227,7 @@ SessionResult run_window(sim::Machine& first, sim::Program::Entry entry, const S
             if (end != End::Restart) break;
             auto next = std::make_unique<sim::Machine>(first.video_bios.card());
             next->drive = first.drive;
+            next->programs = first.programs;
             fresh = std::move(next);
             m = fresh.get();
         }
