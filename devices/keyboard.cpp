@@ -17,3 +17,14 @@ void delkeybuf(void) {
     pc_pokew(0x0040, keybufstart, pc_peekw(0x0040, keybufend));
     pc_sti();
 }
+
+uint16_t getkeybuf(void) {
+    PcRegs r{};
+    r.ax = 0x0100;  // is a keystroke waiting? (ZF clear: yes)
+    pc_int(0x16, &r);
+    if (r.flags & 0x40) return 0;
+    r = PcRegs{};
+    r.ax = 0x0000;  // take it
+    pc_int(0x16, &r);
+    return r.ax;
+}

@@ -5,49 +5,38 @@
 #
 # 1. Without a display: the usage text, the missing-file, directory and
 #    missing-picture messages with their exit status (through an errorlevel
-#    ladder in the batch file), VESAMODE's mode list, and a dump of the
-#    BIOS fonts.
+#    ladder in the batch file), VESAMODE's mode list, and DOSBox's BIOS
+#    fonts, equal to the emulated card's on every glyph but a listed few.
 # 2. Under Xvfb: the demo disk, then the 50-line fixture text, driven by
 #    xdotool keys and mouse; window captures must equal, pixel for pixel,
 #    the emulated PC's screenshots at the same script moments.
 #
-# Exits 0 on success; prints SKIP and exits 0 when dosbox, Xvfb, xdotool or
-# ImageMagick is missing. KEEP=1 keeps the work folder.
+# Exits 0 on success; when dosbox, Xvfb, xdotool or ImageMagick is missing
+# it says SKIP and why, and exits 77 (skipped) without dosbox; under CI a
+# missing tool fails. KEEP=1 keeps the work folder (kept on a failure).
 set -u
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "${1:-$HERE/../build}" && pwd) || { echo "e2e: no build folder"; exit 1; }
 T0=$SECONDS
 
-need() { command -v "$1" >/dev/null 2>&1; }
-if ! need dosbox; then
-    echo "SKIP: dosbox is not installed"
-    exit 0
+# shellcheck source=../tests/support/harness.sh
+. "$HERE/../tests/support/harness.sh"
+harness dos-e2e
+WORK=$tmp
+FAILS=0
+if tool=$(missing dosbox); then
+    skip "$tool is not installed"
+    exit 77
 fi
 for f in dos/TVIEWTM.EXE dos/TVSTACK.EXE dos/VESAMODE.EXE dos/FONTDUMP.EXE dos/dosref tviewtm \
          dos/disk/TVIEWTM.EXE dos/fixtures/PAGES50.TXT; do
     [ -e "$BUILD/$f" ] || { echo "e2e: $BUILD/$f is missing (build first)"; exit 1; }
 done
-
-WORK=$(mktemp -d /tmp/tviewtm-dos-e2e-XXXXXX)
-PIDS=()
-cleanup() {
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
-    # A dying Xvfb removes its socket on the way out: let it finish before
-    # a next run takes the same display number.
-    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
-    if [ "${KEEP:-0}" = 1 ] || [ "$FAILS" != 0 ]; then
-        echo "e2e: work folder kept: $WORK"
-    else
-        rm -rf "$WORK"
-    fi
-}
-FAILS=0
-trap cleanup EXIT
 mkdir -p "$WORK/home" "$WORK/ref" "$WORK/shots"
 
 ok() { echo "ok   $*"; }
-bad() { echo "FAIL $*"; FAILS=$((FAILS + 1)); }
+bad() { echo "FAIL $*"; FAILS=$((FAILS + 1)); KEEP=1; }
 
 # A dosbox.conf: the S3 card (VBE 2.0, mode 101h), a window of exactly
 # 640 x 480, drive C: = $2, running C:\RUN.BAT, then leaving.
@@ -162,15 +151,26 @@ else
 fi
 expect_rc "VESAMODE" "$(rc_of "$C1" V)" 1
 expect_rc "FONTDUMP" "$(rc_of "$C1" F)" 0
+# The 8 x 16 ROM font the viewer draws with, looked at from outside: DOSBox's
+# BIOS against the emulated card's, glyph by glyph. The two draw these four
+# differently ('-', '0', '@', F4h); every other glyph must be the same. (Their
+# 8 x 14 and 8 x 8 fonts differ throughout: the viewer uses neither.)
+mkdir -p "$WORK/romfonts"
+"$BUILD/dos/dosref" --dump-fonts "$WORK/romfonts" || bad "dosref --dump-fonts"
+glyphs_differ() {  # FILE FILE HEIGHT: the codes of the glyphs that differ, in hex
+    cmp -l "$1" "$2" 2>&1 | awk -v h="$3" '/EOF/ { print "size"; next } { printf "%02X\n", int(($1 - 1) / h) }' |
+        sort -u | tr '\n' ' ' | sed 's/ $//'
+}
+got=$(glyphs_differ "$C1/FONT16.BIN" "$WORK/romfonts/FONT16.BIN" 16)
+if [ "$got" = "2D 30 40 F4" ]; then ok "FONT16.BIN: DOSBox's glyphs are the emulated card's but 2D 30 40 F4"
+else bad "FONT16.BIN: the glyphs that differ from DOSBox's are '$got', not '2D 30 40 F4'"; fi
 
 # ---------------------------------------------------------------- part 2
-for tool in Xvfb xdotool import compare convert; do
-    if ! need $tool; then
-        echo "SKIP: part 2 needs $tool (Xvfb, xdotool, imagemagick)"
-        echo "e2e: $FAILS failure(s), $((SECONDS - T0)) s"
-        [ "$FAILS" = 0 ]; exit $?
-    fi
-done
+if tool=$(missing Xvfb xdotool import compare convert); then
+    skip "part 2 needs $tool (Xvfb, xdotool, imagemagick)"
+    echo "e2e: $FAILS failure(s), $((SECONDS - T0)) s"
+    [ "$FAILS" = 0 ]; exit $?
+fi
 echo "--- part 2: DOSBox under Xvfb, compared with the emulated PC"
 
 C2=$WORK/c2
@@ -230,14 +230,7 @@ for f in "$REF_DEMO"/demo*.png "$REF_DEMO"/plain/demo*.png; do
 done
 
 # --- DOSBox under Xvfb ---
-# -noreset: else the server resets each time its last client leaves (every
-# xdotool call does) and refuses a client that connects during the reset.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb 1024x768x24 || { bad "Xvfb did not start"; exit 1; }
 for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
 xdotool mousemove 1000 700 2>/dev/null || { bad "Xvfb on $DISPLAY does not answer"; exit 1; }
 # The X pointer starts outside the window, so the program's pointer stays
@@ -245,7 +238,7 @@ xdotool mousemove 1000 700 2>/dev/null || { bad "Xvfb on $DISPLAY does not answe
 write_conf "$WORK/x.conf" "$C2"
 HOME=$WORK/home SDL_AUDIODRIVER=dummy timeout 100 dosbox -conf "$WORK/x.conf" > "$WORK/dosbox.log" 2>&1 &
 DOSBOX=$!
-PIDS+=($DOSBOX)
+track $DOSBOX
 WID=
 for _ in $(seq 100); do
     WID=$(xdotool search --class dosbox 2>/dev/null | tail -n1)

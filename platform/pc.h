@@ -54,6 +54,29 @@ int pc_fgetc(PcFile* f);
 int pc_fseek(PcFile* f, int32_t offset, int whence);
 void pc_fclose(PcFile* f);
 
+// The current directory's files whose names match `pattern` (DOS
+// wildcards: "*.TXT"), one at a time: pc_findfirst gives the first,
+// pc_findnext each further one; 0 when one was found (its 8.3 name, in
+// capitals, in `name`), -1 when there is none left. The record is DOS's
+// own disk transfer area, its search state included.
+struct PcFind {
+    uint8_t reserved[21];
+    uint8_t attr;
+    uint16_t time, date;
+    uint32_t size;
+    char name[13];
+} __attribute__((packed));
+int pc_findfirst(const char* pattern, PcFind* f);
+int pc_findnext(PcFind* f);
+
+// Starts the program file `program` (a name in the current directory, with
+// its extension) with the command tail `tail` (its arguments as typed, at
+// most 126 bytes) and waits until it ends. Gives its exit status, or -1 when
+// it could not be started. The two programs share the machine: the one that
+// comes back finds the video mode, the palette, the mouse driver and the
+// screen as the other left them.
+int pc_exec(const char* program, const char* tail);
+
 // Console output; formats %d %u %x %s %c with optional width and '-', '0'.
 int pc_printf(const char* fmt, ...);
 int pc_vprintf(const char* fmt, va_list ap);

@@ -38,7 +38,45 @@ std::vector<std::string> components(const std::string& name) {
     return parts;
 }
 
+// A name DOS can hold: 1 to 8 characters, optionally a dot and 1 to 3 more,
+// none of them a blank, a dot or a character DOS forbids; in capitals.
+bool dos_name(const std::string& n, std::string& out) {
+    size_t dot = n.find('.');
+    std::string base = n.substr(0, dot), ext = dot == std::string::npos ? "" : n.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3 || (dot != std::string::npos && ext.empty())) return false;
+    out.clear();
+    for (size_t i = 0; i < n.size(); ++i) {
+        char c = n[i];
+        unsigned char u = static_cast<unsigned char>(c);
+        if (i == dot) { out += c; continue; }
+        if (u <= ' ' || u >= 0x7F || std::string("\"*+,./:;<=>?[]|").find(c) != std::string::npos) return false;
+        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::vector<std::string> Drive::list() const {
+    std::vector<std::string> names;
+    std::string dos;
+    if (in_memory_) {
+        for (const auto& [n, bytes] : files_)
+            if (dos_name(n, dos)) names.push_back(dos);
+    } else {
+        std::error_code ec;
+        const fs::path dir = rooted_ ? fs::canonical(folder_.empty() ? "." : folder_, ec) : fs::path(folder_.empty() ? "." : folder_);
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            // In a rooted drive a link is not followed: it may lead out.
+            std::error_code e2;
+            bool file = rooted_ ? it->symlink_status(e2).type() == fs::file_type::regular : it->is_regular_file(e2);
+            if (file && dos_name(it->path().filename().string(), dos)) names.push_back(dos);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
 
 void Drive::put(const std::string& name, std::vector<uint8_t> bytes) {
     files_[name] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));

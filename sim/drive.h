@@ -26,7 +26,6 @@ public:
 
     // From now on the drive holds only files in memory (none at first).
     void use_memory() { in_memory_ = true; }
-    bool in_memory() const { return in_memory_; }
     // Puts a file into memory (replacing one of the same name) or removes all.
     void put(const std::string& name, std::vector<uint8_t> bytes);
     void clear() { files_.clear(); }
@@ -39,6 +38,10 @@ public:
     // Opens `name` for reading; false if there is no such file (or it is a
     // directory, which DOS does not open).
     bool open(const std::string& name, Handle& out) const;
+
+    // The regular files of the current directory as DOS lists them: names
+    // that fit 8.3, in capitals, in byte order (others are not listed).
+    std::vector<std::string> list() const;
 
     // Where a name leads on the host: the path to open, or "" if none.
     // Several host names that differ only in case: the exact one first, else

@@ -4,9 +4,9 @@
 // time) and pulls output out (picture, printer bytes, console text). The
 // program runs against it through platform/pc.h (sim/pc_sim.cpp).
 #pragma once
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "sim/keyboard.h"
 #include "sim/memory.h"
 #include "sim/mouse.h"
+#include "sim/picture.h"
 #include "sim/printer.h"
 #include "sim/record.h"
 #include "sim/vga.h"
@@ -25,19 +26,13 @@
 
 namespace sim {
 
-// What the monitor shows at one moment.
-struct Picture {
-    bool text_mode = true;
-    bool blanked = false;
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;      // width * height palette indices
-    std::array<uint8_t, 768> dac{};   // 6-bit components
-};
-
 // Thrown on the program's side when it ends (pc_exit) or is switched off.
 struct ProgramExit {
     int status;
 };
+// The same when the host switches the machine off: it ends every program
+// on it, also a parent waiting for a program it started.
+struct ProgramKilled : ProgramExit {};
 
 class Machine {
 public:
@@ -124,6 +119,9 @@ public:
     bool interrupts_on = true;
     // The program's open files: DOS closes them when it ends, and so do we.
     std::vector<PcFile*> open_files;
+    // The program files a program may start (pc_exec), by their names in
+    // capitals ("TVIEWTM.EXE"): the host's own programs, as if on the drive.
+    std::map<std::string, int (*)(int, char**)> programs;
 
 private:
     // Out of line, so that the window path stays small enough to inline.
@@ -138,8 +136,9 @@ private:
     std::string console_;
 };
 
-// Closes the files the program on `m` left open (sim/pc_sim.cpp).
-void close_files(Machine& m);
+// Closes the files the program on `m` left open (sim/pc_sim.cpp), those
+// from the `from`th on: a program started by another closes only its own.
+void close_files(Machine& m, size_t from = 0);
 
 // The machine the program's pc.h calls go to.
 inline Machine* g_current_machine = nullptr;

@@ -122,9 +122,92 @@ int pc_getch(void) { return current_machine()->getch(); }
 
 void pc_exit(int status) { sim::end_program(status); }
 
-void sim::close_files(Machine& m) {
-    std::vector<PcFile*> open;
-    open.swap(m.open_files);
+namespace {
+
+// DOS's wildcard match of one part of an 8.3 name: '?' any one character,
+// '*' the rest of the part.
+bool part_matches(const std::string& pat, const std::string& part) {
+    for (size_t i = 0; i < pat.size(); ++i) {
+        if (pat[i] == '*') return true;
+        if (i >= part.size()) return false;
+        char a = pat[i] >= 'a' && pat[i] <= 'z' ? static_cast<char>(pat[i] - 32) : pat[i];
+        if (a != '?' && a != part[i]) return false;
+    }
+    return pat.size() == part.size();
+}
+
+bool name_matches(const std::string& pat, const std::string& name) {
+    size_t pd = pat.find('.'), nd = name.find('.');
+    std::string pb = pat.substr(0, pd), pe = pd == std::string::npos ? "" : pat.substr(pd + 1);
+    std::string nb = name.substr(0, nd), ne = nd == std::string::npos ? "" : name.substr(nd + 1);
+    return part_matches(pb, nb) && part_matches(pe, ne);
+}
+
+// The search state in the record's reserved bytes: the pattern (at most
+// 12 characters and its NUL) and the index of the next name to look at.
+constexpr size_t kPatternBytes = 13;
+
+int find_from(PcFind* f) {
+    sim::Machine* m = current_machine();
+    m->disturb();
+    std::string pat(reinterpret_cast<const char*>(f->reserved), strnlen(reinterpret_cast<const char*>(f->reserved), kPatternBytes));
+    uint32_t next;
+    std::memcpy(&next, f->reserved + kPatternBytes, sizeof next);
+    std::vector<std::string> names = m->drive.list();
+    for (; next < names.size(); ++next) {
+        if (!name_matches(pat, names[next])) continue;
+        uint32_t after = next + 1;
+        std::memcpy(f->reserved + kPatternBytes, &after, sizeof after);
+        f->attr = 0x20;
+        f->time = f->date = 0;
+        f->size = 0;
+        std::memset(f->name, 0, sizeof f->name);
+        std::memcpy(f->name, names[next].data(), std::min(names[next].size(), sizeof f->name - 1));
+        return 0;
+    }
+    std::memcpy(f->reserved + kPatternBytes, &next, sizeof next);
+    return -1;
+}
+
+}  // namespace
+
+int pc_findfirst(const char* pattern, PcFind* f) {
+    std::memset(f, 0, sizeof *f);
+    if (!pattern || std::strlen(pattern) >= kPatternBytes || std::strpbrk(pattern, "\\/:")) return -1;
+    std::memcpy(f->reserved, pattern, std::strlen(pattern));
+    return find_from(f);
+}
+
+int pc_findnext(PcFind* f) { return find_from(f); }
+
+// The program runs within this one, as DOS runs it: its command line split
+// at blanks as a C library does, argv[0] the name it was started by.
+int pc_exec(const char* program, const char* tail) {
+    sim::Machine* m = current_machine();
+    m->disturb();
+    std::string name = program ? program : "";
+    size_t slash = name.find_last_of("\\/:");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    auto it = m->programs.find(name);
+    if (it == m->programs.end()) return -1;
+    std::vector<std::string> args{program};
+    std::string t = tail ? std::string(tail).substr(0, 126) : std::string();
+    size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+        size_t b = i;
+        while (i < t.size() && t[i] != ' ' && t[i] != '\t') ++i;
+        if (i > b) args.push_back(t.substr(b, i - b));
+    }
+    return sim::run_nested(*m, it->second, std::move(args)) & 0xFF;
+}
+
+void sim::close_files(Machine& m, size_t from) {
+    if (from >= m.open_files.size()) return;
+    std::vector<PcFile*> open(m.open_files.begin() + static_cast<std::ptrdiff_t>(from), m.open_files.end());
+    m.open_files.resize(from);
     for (PcFile* f : open) {
         f->owner = nullptr;  // already off the list
         pc_fclose(f);

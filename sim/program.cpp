@@ -69,7 +69,7 @@ void Program::State::to_host() {
     program_turn = false;
     cv.notify_all();
     cv.wait(lk, [this] { return program_turn; });
-    if (killed) throw ProgramExit{-1};
+    if (killed) throw ProgramKilled{{-1}};
 }
 
 bool Program::run_until(uint64_t t) {
@@ -102,6 +102,23 @@ void Program::kill() {
     s.program_turn = true;
     s.cv.notify_all();
     s.cv.wait(lk, [&s] { return s.finished; });
+}
+
+int run_nested(Machine& m, Program::Entry entry, std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    size_t files = m.open_files.size();
+    int st = 0;
+    try {
+        st = entry(static_cast<int>(args.size()), argv.data());
+    } catch (const ProgramKilled&) {
+        throw;
+    } catch (const ProgramExit& e) {
+        st = e.status;
+    }
+    close_files(m, files);
+    return st;
 }
 
 void end_program(int status) { throw ProgramExit{status}; }

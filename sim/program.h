@@ -37,6 +37,11 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// Runs `entry` within the program running now on `m`, as DOS's program
+// start does: returns when it ends (pc_exit ends only it), with its status.
+// A kill ends both.
+int run_nested(Machine& m, Program::Entry entry, std::vector<std::string> args);
+
 // How pc_exit ends the program on the current machine: by throwing
 // ProgramExit (the thread, and code called straight from tests), or by
 // leaving the fiber for good.

@@ -85,3 +85,9 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
         }
     }
 }
+
+// Row by row, left to right: a bank changes at most once per crossing.
+void boxVESA(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    for (int16_t y = y1; y <= y2; ++y)
+        for (int16_t x = x1; x <= x2; ++x) psetVESA(x, y, colour);
+}

@@ -65,3 +65,12 @@ void showmouseVESA(const uint8_t* img, uint8_t* save) {
     getpointersprt(save, static_cast<int16_t>(mousexpos), static_cast<int16_t>(mouseypos));
     showpointersprt(img, static_cast<int16_t>(mousexpos), static_cast<int16_t>(mouseypos), 0);
 }
+
+void mouseoffVESA(const uint8_t* save) {
+    showpointersprt(save, static_cast<int16_t>(mousexpos), static_cast<int16_t>(mouseypos), 1000);
+}
+
+void mouseonVESA(const uint8_t* img, uint8_t* save) {
+    getpointersprt(save, static_cast<int16_t>(mousexpos), static_cast<int16_t>(mouseypos));
+    showpointersprt(img, static_cast<int16_t>(mousexpos), static_cast<int16_t>(mouseypos), 0);
+}

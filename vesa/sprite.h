@@ -11,3 +11,8 @@ void getpointersprt(uint8_t* save, int16_t x, int16_t y);
 void showpointersprt(const uint8_t* buf, int16_t x, int16_t y, int16_t transparent);
 void mouseinitVESA(const uint8_t* img, uint8_t* save, uint16_t x, uint16_t y);
 void showmouseVESA(const uint8_t* img, uint8_t* save);
+// Takes the pointer off the screen (its saved background back where it was
+// last drawn) and puts it on again there, saving anew: drawing under the
+// pointer goes between the two, so no pointer pixel is saved as background.
+void mouseoffVESA(const uint8_t* save);
+void mouseonVESA(const uint8_t* img, uint8_t* save);

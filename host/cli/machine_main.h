@@ -2,8 +2,20 @@
 //   NAME [--headless] [--script FILE] [--printer FILE] [--drive DIR] [--] [ARGS...]
 // The leading options belong to the machine; the rest is the DOS program's.
 #pragma once
+#include <map>
+#include <string>
+
 #include "sim/program.h"
 
 namespace host {
-int machine_main(int argc, char** argv, const char* program, sim::Program::Entry entry);
+// What a program other than the viewer brings: the program files it may
+// start, and the window's title made from the drive (DIR, or the current
+// directory) before it starts.
+struct MachineSetup {
+    std::map<std::string, sim::Program::Entry> programs;
+    std::string (*title)(const sim::Machine& m, const std::string& dir) = nullptr;
+};
+
+int machine_main(int argc, char** argv, const char* program, sim::Program::Entry entry,
+                 const MachineSetup& setup = {});
 }

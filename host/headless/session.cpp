@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "formats/png.h"
-#include "host/cli/printer_sink.h"
-#include "host/cli/terminal.h"
+#include "host/common/printer_sink.h"
+#include "host/common/terminal.h"
 
 namespace host {
 
@@ -42,7 +42,7 @@ bool ScriptPlayer::advance(sim::Machine& m, const ShotHandler& on_shot, std::str
 SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const SessionOptions& opt,
                           const ShotHandler& on_shot) {
     SessionResult r;
-    PrinterSink printer(opt);
+    PrinterSink printer(opt.program(), opt.printer_file, opt.printouts_to_files);
     ConsoleEcho echo;
     ConsoleEcho* to = opt.echo_console ? &echo : nullptr;
     struct EndLine {
@@ -65,7 +65,7 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
         TurnOutput out;
         running = run_turn(prog, m, play.due(), out);
         pass_on(out, opt, to, r);
-        printer.take(std::move(out.printer), r);
+        printer.take(std::move(out.printer), r.printer);
     }
     if (running) {
         prog.kill();
@@ -74,7 +74,7 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
         r.status = prog.status();
     }
     TurnOutput rest = take_output(m);
-    printer.take(std::move(rest.printer), r);
+    printer.take(std::move(rest.printer), r.printer);
     printer.finish();
     pass_on(rest, opt, to, r);
     return r;

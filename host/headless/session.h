@@ -22,6 +22,7 @@ struct SessionOptions {
     uint64_t grace_us = 10'000'000;         // run on after the script ends
     bool echo_console = false;              // console text to stdout, the drive's notes to stderr, as they come
     bool scripted = false;                  // the window too takes its input from the script
+    std::string title;                      // the window's, else "PROGRAM — FIRST ARGUMENT"
 
     // The name the program's messages begin with.
     const char* program() const { return args.empty() ? "tviewtm" : args[0].c_str(); }

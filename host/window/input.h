@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "host/cli/terminal.h"
+#include "host/common/terminal.h"
 #include "host/common/front.h"
 #include "host/headless/session.h"
 #include "host/window/screen.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/printer_sink.h"
-#include "host/cli/terminal.h"
+#include "host/common/printer_sink.h"
+#include "host/common/terminal.h"
 #include "host/common/pacer.h"
 #include "host/common/scaling.h"
 #include "host/common/turn.h"
@@ -43,7 +43,8 @@ struct Host {
     ConsoleEcho echo;
     TerminalKeys term;
     WindowFront front;
-    explicit Host(const SessionOptions& o, const char* n) : opt(o), name(n), printer(o), front(n, o, term) {}
+    explicit Host(const SessionOptions& o, const char* n)
+        : opt(o), name(n), printer(o.program(), o.printer_file, o.printouts_to_files), front(n, o, term) {}
 };
 
 // Opens the window at the program's first graphics mode: SDL and the
@@ -78,7 +79,7 @@ enum class End { Exited, Restart, Off, Failed, ScriptError, ScriptEnd };
 // terminal, printer bytes to their files.
 void pass_output(Host& h, TurnOutput& out, SessionResult& printed) {
     pass_on(out, h.opt, h.opt.echo_console ? &h.echo : nullptr, printed);
-    h.printer.take(std::move(out.printer), printed);
+    h.printer.take(std::move(out.printer), printed.printer);
     printed = SessionResult{};
 }
 
@@ -124,6 +125,7 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
     pace.start(real_us(), m.now());
     uint64_t asks = m.keyboard.asks();
     bool had_graphics = false;  // a window kept over F5 waits for the new program's mode
+    int text_turns = 0;         // turns ended in text mode since the last graphics
     Seen seen;
     IdleWatch idle;
     uint64_t catch_up = 0;  // a rest ended at this timed event: the next turn runs up to it
@@ -169,13 +171,16 @@ End run(Host& h, sim::Machine& m, sim::Program& prog, SessionResult& result) {
 
         // The window exists while the card is in a graphics mode.
         had_graphics = had_graphics || m.mode.graphics;
+        text_turns = m.mode.graphics ? 0 : text_turns + 1;
         if (m.mode.graphics && !front.screen.is_open()) {
             h.term.restore();
             if (!open_window(h, m)) return stop(End::Failed);
             front.sync_pointer();
             seen.forget();
             pace.start(real_us(), m.now());  // opening took real time the PC did not see
-        } else if (!m.mode.graphics && front.screen.is_open() && had_graphics) {
+        } else if (text_turns > 1 && front.screen.is_open() && had_graphics) {
+            // Text mode for a whole frame: not one program handing the
+            // screen to the next it started, or back.
             input.release_all();
             front.screen.close();
             silent = false;
@@ -255,7 +260,8 @@ SessionResult run_window(sim::Machine& first, sim::Program::Entry entry, const S
         Host h(opt, name);
         // "tviewtm — ARTICLE.TXT": the program and its first argument.
         h.title = name;
-        if (opt.args.size() > 1) h.title += " \xE2\x80\x94 " + opt.args[1];
+        if (!opt.title.empty()) h.title = opt.title;
+        else if (opt.args.size() > 1) h.title += " \xE2\x80\x94 " + opt.args[1];
         // F5 starts the program again on a fresh PC with the same drive.
         std::unique_ptr<sim::Machine> fresh;
         sim::Machine* m = &first;
@@ -275,6 +281,7 @@ SessionResult run_window(sim::Machine& first, sim::Program::Entry entry, const S
             if (end != End::Restart) break;
             auto next = std::make_unique<sim::Machine>(first.video_bios.card());
             next->drive = first.drive;
+            next->programs = first.programs;
             fresh = std::move(next);
             m = fresh.get();
         }
