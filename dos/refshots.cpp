@@ -3,12 +3,15 @@
 // BIOS draws differently from the emulated card.
 //
 //   dosref [--font16 F] [--font14 F] [--font8 F] --script FILE [ARGS...]
+//   dosref --dump-fonts DIR
 //
 // F holds the glyphs as INT 10h AX=1130h finds them (FONTDUMP.EXE writes
 // them); the program runs headless in the current folder, like
-// `tviewtm --headless`.
+// `tviewtm --headless`. --dump-fonts writes the emulated card's own fonts
+// to DIR the way FONTDUMP.EXE does, for comparing with DOSBox's.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "formats/read_file.h"
@@ -31,12 +34,26 @@ bool load_glyphs(sim::Machine& m, const std::string& path, uint16_t off, size_t 
     return true;
 }
 
+bool dump_glyphs(sim::Machine& m, const std::string& path, uint16_t off, size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&m.mem.rom()[off]), static_cast<std::streamsize>(bytes));
+    return out.good();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     sim::Machine machine;
     host::SessionOptions opt;
     std::string script_path;
+    if (argc == 3 && std::strcmp(argv[1], "--dump-fonts") == 0) {
+        std::string dir = argv[2];
+        bool ok = dump_glyphs(machine, dir + "/FONT16.BIN", sim::VideoBios::kFont16Off, 256 * 16) &&
+                  dump_glyphs(machine, dir + "/FONT14.BIN", sim::VideoBios::kFont14Off, 256 * 14) &&
+                  dump_glyphs(machine, dir + "/FONT8.BIN", sim::VideoBios::kFont8Off, 128 * 8);
+        if (!ok) std::fprintf(stderr, "dosref: cannot write the fonts to %s\n", dir.c_str());
+        return ok ? 0 : 2;
+    }
     int i = 1;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         std::string a = argv[i], v = argv[i + 1];

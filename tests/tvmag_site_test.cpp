@@ -168,7 +168,7 @@ TEST(TvmagSite, TheIssueAsTheViewerShowsAndPrintsIt) {
         ASSERT_EQ(static_cast<int>(ref.lines.size()), x.lines);
         // The printouts: the text as printed, the PDF's sheets read back.
         EXPECT_EQ(slurp(site + "/" + x.slug + ".txt"), host::printer_to_utf8(ref.printer));
-        if (tt::have("pdftotext")) {
+        if (tt::usable("pdftotext", "the text of the site's PDF printouts")) {
             tt::TempDir read;  // pdftotext's file beside a copy, not in the site
             fs::copy_file(site + "/" + x.slug + ".pdf", read.path + "/p.pdf");
             EXPECT_EQ(tt::pdf_text(read.path + "/p.pdf"), tt::sheets(ref.printer));

@@ -20,15 +20,12 @@ std::vector<uint8_t> plain_picture(int w, int h) {
 }  // namespace
 
 int text_main(const Args& args, std::ostream& out, std::ostream& err) {
-    bool box = false, force = false;
-    std::string article;
-    for (const auto& a : args) {
-        if (a == "--box") box = true;
-        else if (a == "--force") force = true;
-        else if (a.rfind("-", 0) == 0 || !article.empty()) return bad_usage("text", err);
-        else article = a;
-    }
-    if (article.empty()) return bad_usage("text", err);
+    Parsed p;
+    if (!parse_args("text", args, p, err)) return 2;
+    if (p.operands.size() != 1)
+        return bad_usage("text", err, args.empty() ? "" : p.operands.empty() ? "no ARTICLE given" : "one ARTICLE at a time");
+    const bool box = p.has("--box"), force = p.has("--force");
+    const std::string article = p.operands[0];
     std::error_code ec;
     std::vector<uint8_t> bytes;
     if (std::filesystem::is_directory(article, ec) || !read_file(article, bytes)) {

@@ -4,6 +4,7 @@
 #include "devices/printer.h"
 #include "vesa/palette.h"
 #include "viewer/buttons.h"
+#include "viewer/issuebox.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -63,8 +64,18 @@ void printout(void) {
     }
     waitrelease();
 
+    uint8_t name[kIssueNameBytes], lines[4][kBoxTextBytes];
+    for (int i = 0; i < kIssueNameBytes; ++i) name[i] = issuefield.name[i];
+    name[kIssueNameBytes - 1] = 0;
+    const bool named = name[0] != 0 && issueboxlines(name, lines);
     for (int i = 0; i < 6; ++i) {
-        prnstring(kBox[i]);
+        if (named && i >= 1 && i <= 4) {
+            prnchar(0xB3);
+            for (int k = 0; k < kBoxTextBytes; ++k) prnchar(lines[i - 1][k]);
+            prnchar(0xB3);
+        } else {
+            prnstring(kBox[i]);
+        }
         newline();
     }
     newline();

@@ -57,9 +57,11 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     opt.echo_console = true;
 
     opt.scripted = !script_path.empty();
+    std::error_code ec;
     if (opt.scripted) {
         std::string text;
-        if (!read_file(script_path, text)) {
+        // A folder is no script, whatever reading it gives.
+        if (std::filesystem::is_directory(script_path, ec) || !read_file(script_path, text)) {
             std::fprintf(stderr, "%s: cannot read script %s\n", program, script_path.c_str());
             return 2;
         }
@@ -70,7 +72,6 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
         }
     }
 
-    std::error_code ec;
     if (!drive.empty() && !std::filesystem::is_directory(drive, ec)) {
         std::fprintf(stderr, "%s: --drive %s: no such folder\n", program, drive.c_str());
         return 2;
