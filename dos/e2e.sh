@@ -12,7 +12,7 @@
 #    the emulated PC's screenshots at the same script moments.
 #
 # Exits 0 on success; prints SKIP and exits 0 when dosbox, Xvfb, xdotool or
-# ImageMagick is missing. KEEP=1 keeps the work folder.
+# ImageMagick is missing. KEEP=1 keeps the work folder (kept on a failure).
 set -u
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -29,25 +29,15 @@ for f in dos/TVIEWTM.EXE dos/TVSTACK.EXE dos/VESAMODE.EXE dos/FONTDUMP.EXE dos/d
     [ -e "$BUILD/$f" ] || { echo "e2e: $BUILD/$f is missing (build first)"; exit 1; }
 done
 
-WORK=$(mktemp -d /tmp/tviewtm-dos-e2e-XXXXXX)
-PIDS=()
-cleanup() {
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
-    # A dying Xvfb removes its socket on the way out: let it finish before
-    # a next run takes the same display number.
-    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
-    if [ "${KEEP:-0}" = 1 ] || [ "$FAILS" != 0 ]; then
-        echo "e2e: work folder kept: $WORK"
-    else
-        rm -rf "$WORK"
-    fi
-}
+# shellcheck source=../tests/support/harness.sh
+. "$HERE/../tests/support/harness.sh"
+harness dos-e2e
+WORK=$tmp
 FAILS=0
-trap cleanup EXIT
 mkdir -p "$WORK/home" "$WORK/ref" "$WORK/shots"
 
 ok() { echo "ok   $*"; }
-bad() { echo "FAIL $*"; FAILS=$((FAILS + 1)); }
+bad() { echo "FAIL $*"; FAILS=$((FAILS + 1)); KEEP=1; }
 
 # A dosbox.conf: the S3 card (VBE 2.0, mode 101h), a window of exactly
 # 640 x 480, drive C: = $2, running C:\RUN.BAT, then leaving.
@@ -230,14 +220,7 @@ for f in "$REF_DEMO"/demo*.png "$REF_DEMO"/plain/demo*.png; do
 done
 
 # --- DOSBox under Xvfb ---
-# -noreset: else the server resets each time its last client leaves (every
-# xdotool call does) and refuses a client that connects during the reset.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb 1024x768x24 || { bad "Xvfb did not start"; exit 1; }
 for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
 xdotool mousemove 1000 700 2>/dev/null || { bad "Xvfb on $DISPLAY does not answer"; exit 1; }
 # The X pointer starts outside the window, so the program's pointer stays
@@ -245,7 +228,7 @@ xdotool mousemove 1000 700 2>/dev/null || { bad "Xvfb on $DISPLAY does not answe
 write_conf "$WORK/x.conf" "$C2"
 HOME=$WORK/home SDL_AUDIODRIVER=dummy timeout 100 dosbox -conf "$WORK/x.conf" > "$WORK/dosbox.log" 2>&1 &
 DOSBOX=$!
-PIDS+=($DOSBOX)
+track $DOSBOX
 WID=
 for _ in $(seq 100); do
     WID=$(xdotool search --class dosbox 2>/dev/null | tail -n1)

@@ -14,6 +14,9 @@ void append_utf8(std::string& out, char32_t c);
 
 // Every byte as the screen draws it.
 std::string cp437_to_utf8(const uint8_t* p, size_t n);
+inline std::string cp437_to_utf8(const std::string& s) {
+    return cp437_to_utf8(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
 
 // Printer bytes as text: LF CR line ends become LF, a form feed stays a form
 // feed, every other byte is its code page 437 character.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "formats/rgb.h"
-#include "sim/machine.h"
+#include "sim/picture.h"
 
 namespace host {
 

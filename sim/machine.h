@@ -4,7 +4,6 @@
 // time) and pulls output out (picture, printer bytes, console text). The
 // program runs against it through platform/pc.h (sim/pc_sim.cpp).
 #pragma once
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,21 +18,13 @@
 #include "sim/keyboard.h"
 #include "sim/memory.h"
 #include "sim/mouse.h"
+#include "sim/picture.h"
 #include "sim/printer.h"
 #include "sim/record.h"
 #include "sim/vga.h"
 #include "sim/video_bios.h"
 
 namespace sim {
-
-// What the monitor shows at one moment.
-struct Picture {
-    bool text_mode = true;
-    bool blanked = false;
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;      // width * height palette indices
-    std::array<uint8_t, 768> dac{};   // 6-bit components
-};
 
 // Thrown on the program's side when it ends (pc_exit) or is switched off.
 struct ProgramExit {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -79,10 +78,7 @@ TEST(DemoBackground, TextAreaIsEntryZeroAndTextReadsWellOnIt) {
 
 // The demo folder's files, copied where a run may use them.
 void copy_demo(const tt::TempDir& d) {
-    for (const char* name : {"plomvex3.vxg", "plomvex4.vxg", "ARTICLE.TXT"}) {
-        std::ifstream f(kDemoDir + "/" + name, std::ios::binary);
-        d.write(name, std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
-    }
+    for (const char* name : {"plomvex3.vxg", "plomvex4.vxg", "ARTICLE.TXT"}) d.write(name, tt::slurp(kDemoDir + "/" + name));
 }
 
 std::string page_key(const char* key) {
@@ -151,8 +147,7 @@ int drawn_columns(const std::string& line, std::set<std::string>& kinds) {
 }
 
 TEST(DemoArticle, EndsOnAPartlyFilledThirdPageAndUsesAllMarkup) {
-    std::ifstream f(TVIEWTM_DEMO_ARTICLE, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string text = tt::slurp(TVIEWTM_DEMO_ARTICLE);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.back(), '\n');

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,13 +22,7 @@ namespace fs = std::filesystem;
 using tt::have;
 using tt::pdf_text;
 using tt::sheets;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tt::slurp;
 
 // A 100-line article: with the printout's 7 header lines, 107 lines, one
 // sheet and a half. German letters, box drawing, blank lines; the line that
@@ -251,8 +244,7 @@ TEST(PrintoutFiles, ADatedPdfIsTheSameInEveryTimeZone) {
         tzset();
         const std::string path = d.path + "/" + std::to_string(i) + ".pdf";
         ASSERT_TRUE(host::write_printout_pdf(path, bytes.data(), bytes.size(), err, "2001-09-09T01:46:40Z")) << err;
-        std::ifstream in(path, std::ios::binary);
-        pdf[i].assign(std::istreambuf_iterator<char>(in), {});
+        pdf[i] = slurp(path);
     }
     was ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
     tzset();

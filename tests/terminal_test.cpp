@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "host/headless/script.h"
-#include "host/cli/terminal.h"
+#include "host/common/terminal.h"
 #include "tests/support/support.h"
 
 namespace {

@@ -20,13 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tt::slurp;
 
 // Every file under `dir` by its relative name, with its bytes.
 std::map<std::string, std::string> tree(const std::string& dir) {

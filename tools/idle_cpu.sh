@@ -15,16 +15,9 @@ for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || { echo "idle_cpu: $tool is not installed"; exit 2; }
 done
 
-tmp=$(mktemp -d /tmp/tviewtm-idle-XXXXXX)
-xvfb_pid=""
-view_pid=""
-cleanup() {
-    [ -n "$view_pid" ] && kill "$view_pid" 2> /dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
-    wait 2> /dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=../tests/support/harness.sh
+. "$root/tests/support/harness.sh"
+harness idle_cpu
 
 demo=$(dirname "$bin")/demo
 if [ -f "$demo/ARTICLE.TXT" ]; then
@@ -38,14 +31,12 @@ else
     what="fixture article"
 fi
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$tmp/display" 2> /dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$tmp/display")
+start_xvfb || { echo "idle_cpu: Xvfb did not start"; exit 2; }
 
 cd "$tmp"
 "$bin" "$article" > /dev/null 2>&1 &
 view_pid=$!
+track "$view_pid"
 for _ in $(seq 100); do
     xdotool search --onlyvisible --class '^tviewtm$' > /dev/null 2>&1 && break
     sleep 0.1

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "formats/contents.h"
 #include "formats/cp437.h"
 #include "formats/png.h"
 #include "formats/rgb.h"
@@ -101,24 +102,7 @@ std::string html_escape(const std::string& s) {
     return o;
 }
 
-bool valid_lang(const std::string& lang) {
-    // A language tag's shape: letters, then subtags of letters and digits.
-    if (lang.empty() || lang.size() > 35 || lang.front() == '-' || lang.back() == '-') return false;
-    size_t run = 0;
-    for (size_t i = 0; i < lang.size(); ++i) {
-        char c = lang[i];
-        bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (c == '-') {
-            if (run == 0) return false;
-            run = 0;
-        } else if (alpha || (c >= '0' && c <= '9' && lang.find('-') < i)) {
-            if (++run > 8) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+bool valid_lang(const std::string& lang) { return host::valid_lang_tag(lang); }
 
 std::string html_head(const std::string& title, const std::string& lang) {
     return "<!DOCTYPE html>\n<html" + (lang.empty() ? std::string() : " lang=\"" + html_escape(lang) + "\"") +

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "formats/contents.h"
+#include "formats/cp437.h"
 #include "formats/printout.h"
 #include "formats/write_file.h"
 #include "sim/drive.h"
@@ -37,17 +39,13 @@ struct Article {
     std::string file;   // its name in the issue folder
     std::string title;  // from contents.txt, else from its printout
     std::string slug;   // its pages' folder and its printouts' names
+    std::string lang;   // its own language, when the contents file gives one
     int lines = 0, pages = 0;
 };
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
 bool read_text(const fs::path& p, std::string& out) {
@@ -57,55 +55,14 @@ bool read_text(const fs::path& p, std::string& out) {
     return true;
 }
 
-// The issue's articles in their order: contents.txt's, else every *.txt.
-bool list_articles(const fs::path& issue, std::vector<Article>& out, std::string& error) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(issue, ec))
-        if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
-    if (ec) {
-        error = "cannot list " + issue.string() + " (" + ec.message() + ")";
-        return false;
-    }
-    // Name order as DOS sees names: letters in either case alike.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return lower(a) != lower(b) ? lower(a) < lower(b) : a < b;
-    });
-    auto contents = std::find_if(names.begin(), names.end(), [](const std::string& n) { return lower(n) == "contents.txt"; });
-    if (contents == names.end()) {
-        for (const auto& n : names)
-            if (n.size() > 4 && lower(n.substr(n.size() - 4)) == ".txt") out.push_back({n, "", "", 0, 0});
-        if (out.empty()) error = "no articles (*.txt) in " + issue.string();
-        return !out.empty();
-    }
-    const fs::path list = issue / *contents;
-    std::string text;
-    if (!read_text(list, text)) {
-        error = "cannot read " + list.string();
-        return false;
-    }
-    std::istringstream lines(text);
-    std::string line;
-    for (int no = 1; std::getline(lines, line); ++no) {
-        size_t tab = line.find('\t');
-        std::string name = trim(line.substr(0, tab)), title = tab == std::string::npos ? "" : trim(line.substr(tab + 1));
-        if (name.empty()) continue;
-        auto bad = [&](const std::string& why) {
-            error = list.string() + ":" + std::to_string(no) + ": " + why;
-            return false;
-        };
-        // A name in the issue folder, in any case, as the viewer's DOS would find it.
-        auto found = std::find(names.begin(), names.end(), name);
-        if (found == names.end())
-            found = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return lower(n) == lower(name); });
-        if (name.find('/') != std::string::npos || found == names.end())
-            return bad("no article \"" + name + "\" in " + issue.string());
-        for (const auto& a : out)
-            if (a.file == *found) return bad("\"" + name + "\" is listed twice");
-        out.push_back({*found, title, "", 0, 0});
-    }
-    if (out.empty()) error = list.string() + " lists no articles";
-    return !out.empty();
+// The issue's articles in their order (its contents file's, else every
+// *.txt) with the issue's name and language; every error of the list told.
+bool list_articles(const fs::path& issue, std::vector<Article>& out, host::Contents& contents, std::string& error) {
+    contents = host::read_contents(issue.string());
+    for (const auto& e : contents.errors) error += (error.empty() ? "" : "\ntvmag: ") + e;
+    for (const auto& a : contents.articles)
+        out.push_back({a.file, host::cp437_to_utf8(a.title), "", a.lang});
+    return contents.errors.empty();
 }
 
 // Names of the article's files on the site: lower case letters, digits,
@@ -221,7 +178,8 @@ std::string read_link(const SiteJob& job, size_t k) {
     std::string back = "../index.html";
     if (k + 1 < all.size()) back += "#a-" + std::to_string(k + 2);  // the next article, offered
     std::string q = "viewer/index.html?article=" + query_value("../issue/" + all[k].file) + "&back=" + query_value(back);
-    if (!job.lang.empty()) q += "&lang=" + query_value(job.lang);
+    const std::string& lang = all[k].lang.empty() ? job.lang : all[k].lang;
+    if (!lang.empty()) q += "&lang=" + query_value(lang);
     q += "&printout=" + query_value("../" + all[k].slug);  // the ready-made PDF, offered with each printout
     return q;
 }
@@ -249,7 +207,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
     std::string why;
     const auto& prn = runs.printed.printer;
     if (ec) return "!cannot make " + dir.string() + " (" + ec.message() + ")";
-    if (!write_article_pages(dir.string(), runs, title, job.lang, links, why) ||
+    if (!write_article_pages(dir.string(), runs, title, a.lang.empty() ? job.lang : a.lang, links, why) ||
         !host::write_printout_pdf((job.out / (a.slug + ".pdf")).string(), prn.data(), prn.size(), why, job.date) ||
         !host::write_printout_text((job.out / (a.slug + ".txt")).string(), prn.data(), prn.size(), why))
         return "!" + a.file + ": " + why;
@@ -323,9 +281,11 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
     return ok;
 }
 
-std::string contents_html(const std::string& title, const std::string& lang, const SiteJob& job) {
+std::string contents_html(const std::string& title, const std::string& description, const std::string& lang,
+                          const SiteJob& job) {
     const auto& all = *job.articles;
     std::string h = html_head(title, lang) + "<header>\n<h1>" + html_escape(title) + "</h1>\n<p>" +
+                    (description.empty() ? "" : html_escape(description) + "</p>\n<p>") +
                     plural(static_cast<int>(all.size()), "article", "articles") + "</p>\n</header>\n<main>\n<ol class=\"toc\">\n";
     for (size_t k = 0; k < all.size(); ++k) {
         const Article& a = all[k];
@@ -374,14 +334,16 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     }
     fs::path site = fs::absolute(site_arg, ec).lexically_normal();
     if (site.filename().empty()) site = site.parent_path();
-    if (title.empty()) title = (issue.filename().empty() ? issue.parent_path() : issue).filename().string();
-
     std::vector<Article> articles;
+    host::Contents contents;
     std::string why;
-    if (!list_articles(issue, articles, why)) {
+    if (!list_articles(issue, articles, contents, why)) {
         err << "tvmag: " << why << "\n";
         return 2;
     }
+    if (title.empty()) title = host::cp437_to_utf8(contents.name);
+    if (title.empty()) title = (issue.filename().empty() ? issue.parent_path() : issue).filename().string();
+    if (lang.empty()) lang = contents.lang;
     std::vector<std::string> tried;
     const fs::path web_dir = find_web(web, tried);
     if (web_dir.empty()) {
@@ -441,7 +403,7 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
 
     SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), &articles};
     if (!publish_all(job, jobs, err)) return fail("");
-    const std::string toc = contents_html(title, lang, job);
+    const std::string toc = contents_html(title, host::cp437_to_utf8(contents.description), lang, job);
     if (!host::write_file_whole((fresh / "index.html").string(), reinterpret_cast<const uint8_t*>(toc.data()), toc.size(), why))
         return fail("cannot write the table of contents (" + why + ")");
 

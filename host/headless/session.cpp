@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "formats/png.h"
-#include "host/cli/printer_sink.h"
-#include "host/cli/terminal.h"
+#include "host/common/printer_sink.h"
+#include "host/common/terminal.h"
 
 namespace host {
 
@@ -42,7 +42,7 @@ bool ScriptPlayer::advance(sim::Machine& m, const ShotHandler& on_shot, std::str
 SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const SessionOptions& opt,
                           const ShotHandler& on_shot) {
     SessionResult r;
-    PrinterSink printer(opt);
+    PrinterSink printer(opt.program(), opt.printer_file, opt.printouts_to_files);
     ConsoleEcho echo;
     ConsoleEcho* to = opt.echo_console ? &echo : nullptr;
     struct EndLine {
@@ -63,7 +63,7 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
         }
         running = prog.run_until(play.due());
         pull_output(m, opt, to, r);
-        printer.take(m.printer.take(), r);
+        printer.take(m.printer.take(), r.printer);
     }
     if (running) {
         prog.kill();
@@ -71,7 +71,7 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
     } else {
         r.status = prog.status();
     }
-    printer.take(m.printer.take(), r);
+    printer.take(m.printer.take(), r.printer);
     printer.finish();
     pull_output(m, opt, to, r);
     return r;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/png.h"
-#include "host/cli/terminal.h"
+#include "host/common/terminal.h"
 #include "host/common/front.h"
 #include "host/common/keys.h"
 #include "host/common/pacer.h"

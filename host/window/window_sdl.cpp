@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/printer_sink.h"
-#include "host/cli/terminal.h"
+#include "host/common/printer_sink.h"
+#include "host/common/terminal.h"
 #include "host/common/pacer.h"
 #include "host/common/scaling.h"
 #include "host/window/display.h"
@@ -38,7 +38,7 @@ struct Host {
     ConsoleEcho echo;
     TerminalKeys term;
     WindowFront front;
-    explicit Host(const SessionOptions& o, const char* n) : opt(o), name(n), printer(o), front(n) {}
+    explicit Host(const SessionOptions& o, const char* n) : opt(o), name(n), printer(o.program(), o.printer_file, o.printouts_to_files), front(n) {}
 };
 
 // Opens the window at the program's first graphics mode: SDL and the
@@ -73,7 +73,7 @@ enum class End { Exited, Restart, Off, Failed, ScriptError, ScriptEnd };
 // terminal, printer bytes to their files.
 void take_output(Host& h, sim::Machine& m, SessionResult& out) {
     pull_output(m, h.opt, h.opt.echo_console ? &h.echo : nullptr, out);
-    h.printer.take(m.printer.take(), out);
+    h.printer.take(m.printer.take(), out.printer);
     out = SessionResult{};
 }
 

@@ -12,14 +12,9 @@ set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: run_demo_test.sh BUILD_DIR}" && pwd)
 export TVIEWTM_BUILD=$build
-tmp=$(mktemp -d /tmp/tviewtm-run-demo-XXXXXX)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
-    wait 2> /dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=../support/harness.sh
+. "$root/tests/support/harness.sh"
+harness run_demo_test
 fail() {
     echo "run_demo_test: FAILED: $*"
     for f in "$tmp"/*.txt; do [ -s "$f" ] && sed "s|^|  $(basename "$f") |" "$f" | tail -15; done
@@ -103,25 +98,24 @@ grep -q "no display available" "$tmp/nodisplay.txt" || fail "--window without a 
 if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
     echo "run_demo_test: the window route SKIPPED: Xvfb or xdotool is not installed"
 else
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$tmp/display" 2> /dev/null &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-    [ -s "$tmp/display" ] || fail "Xvfb did not start"
-    DISPLAY=:$(head -1 "$tmp/display") bash tools/run-demo.sh < /dev/null > "$tmp/window.txt" 2>&1 &
+    start_xvfb 1024x768x24 || fail "Xvfb did not start"
+    bash tools/run-demo.sh < /dev/null > "$tmp/window.txt" 2>&1 &
     demo_pid=$!
+    track "$demo_pid"
     id=""
     for _ in $(seq 300); do
-        id=$(DISPLAY=:$(head -1 "$tmp/display") xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
+        id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
         [ -n "$id" ] && break
         sleep 0.1
     done
-    [ -n "$id" ] || { kill "$demo_pid"; fail "no window appeared"; }
+    [ -n "$id" ] || fail "no window appeared"
     sleep 2.5
-    DISPLAY=:$(head -1 "$tmp/display") xdotool key --window "$id" Escape
+    xdotool key --window "$id" Escape
     for _ in $(seq 100); do kill -0 "$demo_pid" 2> /dev/null || break; sleep 0.1; done
-    kill -0 "$demo_pid" 2> /dev/null && { kill "$demo_pid"; fail "the window did not end on Escape"; }
+    kill -0 "$demo_pid" 2> /dev/null && fail "the window did not end on Escape"
     status=0
     wait "$demo_pid" || status=$?
+    untrack "$demo_pid"
     [ "$status" = 0 ] || fail "the window route: status $status"
 fi
 echo "run_demo_test: passed"

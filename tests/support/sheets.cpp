@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "formats/cp437.h"
 #include "formats/printout.h"
 #include "tests/support/support.h"
@@ -34,10 +31,7 @@ std::vector<std::vector<std::string>> pdf_text(const std::string& pdf) {
     std::string txt = pdf + ".pdftotext";
     std::string out;
     EXPECT_EQ(run_process("pdftotext -fixed 6.72 " + pdf + " " + txt, out), 0);
-    std::ifstream in(txt, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::vector<std::string> pages = split(ss.str(), '\f');
+    std::vector<std::string> pages = split(slurp(txt), '\f');
     if (!pages.empty() && pages.back().empty()) pages.pop_back();
     std::vector<std::vector<std::string>> result;
     size_t margin = std::string::npos;

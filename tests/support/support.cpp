@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "sim/font_rom.h"
 #include "tests/support/fixtures.h"
@@ -71,6 +72,11 @@ Run run_viewer(const TempDir& dir, const std::vector<std::string>& args, const s
     run.mode = m.mode;
     run.dac = m.dac.palette();
     return run;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int run_process(const std::string& cmdline, std::string& out) {

@@ -55,6 +55,9 @@ Run run_viewer(const TempDir& dir, const std::vector<std::string>& args, const s
                const std::function<void(sim::Machine&)>& setup = {},
                sim::Card card = sim::Card::standard(), int (*entry)(int, char**) = tviewtm_program);
 
+// A whole file's bytes; empty when it cannot be read.
+std::string slurp(const std::string& path);
+
 // Runs a built executable; returns its exit status, stdout in `out`.
 int run_process(const std::string& cmdline, std::string& out);
 

@@ -29,18 +29,9 @@ if [ ! -x "$bin" ]; then
 fi
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 
-tmp=$(mktemp -d /tmp/tviewtm-window-XXXXXX)
-xvfb_pid=""
-view_pid=""
-wm_pid=""
-cleanup() {
-    [ -n "$view_pid" ] && kill "$view_pid" 2> /dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
-    wait 2> /dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=../support/harness.sh
+. "$root/tests/support/harness.sh"
+harness window_test
 fail() {
     echo "window_test: FAILED: $*"
     for f in "$tmp"/win/err.txt "$tmp"/head/err.txt "$tmp"/wm/err.txt; do [ -s "$f" ] && sed 's/^/  | /' "$f"; done
@@ -57,11 +48,7 @@ mkdir "$tmp/win" "$tmp/head"
 "$tmp/mkfixture" "$tmp/win" && "$tmp/mkfixture" "$tmp/head" || fail "cannot write the fixture"
 
 # An X server of our own on a free display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$tmp/display" 2> "$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$tmp/display")
+start_xvfb || fail "Xvfb did not start"
 
 # The window, at 1x so that its pixels are the picture's.
 # Starts the viewer at 1x in the current folder and waits for its window:
@@ -69,6 +56,7 @@ export DISPLAY=:$(head -1 "$tmp/display")
 open_window() {
     TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
     view_pid=$!
+    track "$view_pid"
     id=""
     for _ in $(seq 100); do
         id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
@@ -85,7 +73,7 @@ close_window() {
     kill -0 "$view_pid" 2> /dev/null && fail "the program did not end after Escape${1:+ $1}"
     local status=0
     wait "$view_pid" || status=$?
-    view_pid=""
+    untrack "$view_pid"
     [ "$status" = 0 ] || fail "exit status $status after Escape${1:+ $1}"
 }
 
@@ -184,7 +172,7 @@ if ! command -v openbox > /dev/null || ! command -v xwininfo > /dev/null; then
     exit 0
 fi
 openbox > "$tmp/openbox.log" 2>&1 &
-wm_pid=$!
+track $!
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break; sleep 0.1; done
 sleep 0.5
 mkdir "$tmp/wm" "$tmp/wmhead"

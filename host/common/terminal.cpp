@@ -1,4 +1,4 @@
-#include "host/cli/terminal.h"
+#include "host/common/terminal.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -10,18 +10,20 @@
 #include <vector>
 
 #include "formats/printout.h"
-#include "host/headless/session.h"
 
 namespace host {
 
 class PrinterSink {
 public:
-    explicit PrinterSink(const SessionOptions& o);
+    // `program` begins the messages; `per_printout` without a `printer_file`
+    // writes a file per printout.
+    PrinterSink(const char* program, const std::string& printer_file, bool per_printout);
     ~PrinterSink();
     PrinterSink(const PrinterSink&) = delete;
     PrinterSink& operator=(const PrinterSink&) = delete;
 
-    void take(std::vector<uint8_t> bytes, SessionResult& r);
+    // The printer's new bytes: kept at the end of `kept`, and written.
+    void take(std::vector<uint8_t> bytes, std::vector<uint8_t>& kept);
     // The session ended: the last printout is written even without its form feed.
     void finish();
     // The PC was switched off in the middle of a printout: no file for it.

@@ -1,4 +1,4 @@
-#include "host/cli/printer_sink.h"
+#include "host/common/printer_sink.h"
 
 #include <unistd.h>
 
@@ -28,11 +28,11 @@ std::string temp_file_like(const std::string& wanted, std::string& err) {
     return buf.data();
 }
 
-PrinterSink::PrinterSink(const SessionOptions& o)
-    : program_(o.program()),
-      per_printout_(o.printouts_to_files),
-      capture_(o.printer_file),
-      format_(print_format_for(o.printer_file)) {
+PrinterSink::PrinterSink(const char* program, const std::string& printer_file, bool per_printout)
+    : program_(program),
+      per_printout_(per_printout),
+      capture_(printer_file),
+      format_(print_format_for(printer_file)) {
     if (capture_.empty() || format_ != PrintFormat::Raw) return;
     // The raw capture is the file as it was: opened now, every byte written
     // as it comes, so that it holds what the printer got even if the host dies.
@@ -44,9 +44,9 @@ PrinterSink::~PrinterSink() {
     if (raw_) std::fclose(raw_);
 }
 
-void PrinterSink::take(std::vector<uint8_t> bytes, SessionResult& r) {
+void PrinterSink::take(std::vector<uint8_t> bytes, std::vector<uint8_t>& kept) {
     if (bytes.empty()) return;
-    r.printer.insert(r.printer.end(), bytes.begin(), bytes.end());
+    kept.insert(kept.end(), bytes.begin(), bytes.end());
     if (!capture_.empty()) {
         if (format_ == PrintFormat::Raw) {
             take_raw(bytes);
