@@ -27,6 +27,7 @@ SOAK_RUNS=${SOAK_RUNS:-3000} ctest --test-dir build -R '^Soak\.' --timeout 1200 
 if [[ -x tests/window/window_test.sh ]]; then
   echo "== window under Xvfb"
   tests/window/window_test.sh build
+  tests/window/plomvex_window_test.sh build
 fi
 echo "== tools/run-demo.sh: the site served without a display, the window with one"
 tests/run_demo/run_demo_test.sh build

@@ -284,9 +284,13 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
 std::string contents_html(const std::string& title, const std::string& description, const std::string& lang,
                           const SiteJob& job) {
     const auto& all = *job.articles;
+    // The whole issue live, as on its disk: the main program, then back here.
+    std::string disk = "viewer/index.html?issue=../issue/&back=../index.html";
+    if (!lang.empty()) disk += "&lang=" + query_value(lang);
     std::string h = html_head(title, lang) + "<header>\n<h1>" + html_escape(title) + "</h1>\n<p>" +
                     (description.empty() ? "" : html_escape(description) + "</p>\n<p>") +
-                    plural(static_cast<int>(all.size()), "article", "articles") + "</p>\n</header>\n<main>\n<ol class=\"toc\">\n";
+                    plural(static_cast<int>(all.size()), "article", "articles") + "</p>\n<p><a href=\"" +
+                    html_escape(disk) + "\">Read the issue as on the disk</a></p>\n</header>\n<main>\n<ol class=\"toc\">\n";
     for (size_t k = 0; k < all.size(); ++k) {
         const Article& a = all[k];
         const std::string t = html_escape(a.title);
@@ -398,6 +402,19 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     }
     for (const auto& a : articles)
         if (!copy_whole(issue / a.file, fresh / "issue" / a.file, why)) return fail(why);
+    // For the main program: the contents file (made from the list when the
+    // issue has none) and its cover, if there is one.
+    if (!contents.path.empty()) {
+        if (!copy_whole(contents.path, fresh / "issue" / "CONTENTS.TXT", why)) return fail(why);
+    } else {
+        std::string list;
+        for (const auto& a : articles) list += a.file + "\r\n";
+        if (!host::write_file_whole((fresh / "issue" / "CONTENTS.TXT").string(),
+                                    reinterpret_cast<const uint8_t*>(list.data()), list.size(), why))
+            return fail("cannot write the issue's CONTENTS.TXT (" + why + ")");
+    }
+    if (std::string cover = drive.resolve("PLOMVEX.PCX"); !cover.empty())
+        if (!copy_whole(cover, fresh / "issue" / "PLOMVEX.PCX", why)) return fail(why);
     for (const char* f : kWebFiles)
         if (!copy_whole(web_dir / f, fresh / "viewer" / f, why)) return fail(why);
 
