@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -165,6 +167,25 @@ std::string issue_date(const fs::path& issue, const std::vector<fs::path>& pictu
     char s[32] = "";
     if (gmtime_r(&tt, &tm)) std::strftime(s, sizeof s, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return s;
+}
+
+// UTF-8 text in code page 437; false when a character has no form there.
+bool to_cp437(const std::string& utf8, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char b = static_cast<unsigned char>(utf8[i]);
+        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > utf8.size()) return false;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        int found = -1;
+        for (int v = 0x20; v < 256 && found < 0; ++v)
+            if (host::kCp437[v] == c) found = v;
+        if (found < 0) return false;
+        out += static_cast<char>(found);
+    }
+    return true;
 }
 
 struct SiteJob {
@@ -403,12 +424,17 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     for (const auto& a : articles)
         if (!copy_whole(issue / a.file, fresh / "issue" / a.file, why)) return fail(why);
     // For the main program: the contents file (made from the list when the
-    // issue has none) and its cover, if there is one.
-    if (!contents.path.empty()) {
-        if (!copy_whole(contents.path, fresh / "issue" / "CONTENTS.TXT", why)) return fail(why);
-    } else {
-        std::string list;
-        for (const auto& a : articles) list += a.file + "\r\n";
+    // issue has none), named after the site's title when it names nothing,
+    // and the cover, if there is one.
+    {
+        std::string list, name;
+        if (contents.name.empty() && to_cp437(title, name)) list = "name=" + name + "\r\n";
+        if (!contents.path.empty()) {
+            std::ifstream in(contents.path, std::ios::binary);
+            list += std::string(std::istreambuf_iterator<char>(in), {});
+        } else {
+            for (const auto& a : articles) list += a.file + "\r\n";
+        }
         if (!host::write_file_whole((fresh / "issue" / "CONTENTS.TXT").string(),
                                     reinterpret_cast<const uint8_t*>(list.data()), list.size(), why))
             return fail("cannot write the issue's CONTENTS.TXT (" + why + ")");

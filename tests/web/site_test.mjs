@@ -113,6 +113,10 @@ try {
     fail('the table of contents offers no "Read the issue as on the disk"');
   } else {
     await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), disk[0].click()]);
+    // The host's mouse on the picture's top left pixel, where the program
+    // puts its pointer.
+    const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top]; });
+    await page.mouse.move(box[0] + 0.5, box[1] + 0.5);
     await canvasBecomes(listRgb, 'the main program\'s list');
     const title = await page.title();
     if (title === 'heft — plomvex') pass('the page is titled after the issue');

@@ -39,7 +39,8 @@ cp "$issue"/* "$tmp/head/"
 printf 'wait 2500\nshot first.png\npress esc\nwait 50\nrelease esc\nwait 3000\n' > "$tmp/head/s.txt"
 (cd "$tmp/head" && "$build/tviewtm" --headless --script s.txt B-ZWEI.TXT > /dev/null 2>&1) || fail "the headless runner"
 convert "$tmp/head/first.png" -depth 8 "rgb:$tmp/first.rgb" || fail "convert"
-# And plomvex's list of the issue.
+# And plomvex's list of the issue, with the contents file the site gives it.
+cp "$tmp/site/issue/CONTENTS.TXT" "$tmp/head/" || fail "the site has no issue/CONTENTS.TXT"
 printf 'wait 2500\nshot list.png\npress esc\nwait 50\nrelease esc\nwait 3000\n' > "$tmp/head/l.txt"
 (cd "$tmp/head" && "$build/plomvex" --headless --script l.txt > /dev/null 2>&1) || fail "the headless runner's plomvex"
 convert "$tmp/head/list.png" -depth 8 "rgb:$tmp/list.rgb" || fail "convert"

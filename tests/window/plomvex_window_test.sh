@@ -50,7 +50,7 @@ pid=$!
 track "$pid"
 id=""
 for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name '^plomvex' 2> /dev/null | head -1)
+    id=$(xdotool search --onlyvisible --class '^plomvex$' 2> /dev/null | head -1)
     [ -n "$id" ] && break
     sleep 0.1
 done
@@ -73,7 +73,7 @@ sleep 0.3
 xdotool mousemove --window "$id" 600 380
 sleep 0.5
 import -window "$id" "$tmp/viewer.png" || fail "cannot capture the viewer"
-xdotool search --onlyvisible --name '^plomvex' 2> /dev/null | grep -qx "$id" || fail "the window did not stay open"
+xdotool search --onlyvisible --class '^plomvex$' 2> /dev/null | grep -qx "$id" || fail "the window did not stay open"
 xdotool key Escape
 sleep 3.5                                   # back to the list
 kill -0 "$pid" 2> /dev/null || fail "plomvex ended with the viewer"
