@@ -6,19 +6,18 @@
 # the exit status, a screenshot of the first page, a PDF printout and
 # --version.
 #   tests/package/package_test.sh BUILD_DIR
-# Exits 0 when it passes, also when dpkg-deb or dpkg-shlibdeps is missing
-# (it says so); 1 on failure.
+# Exits 0 when it passes, 77 (skipped, saying why) when a tool it needs is
+# missing, except under CI, where that fails; 1 on failure.
 set -u
 build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "package_test: SKIPPED: $tool is not installed"
-        exit 0
-    fi
-done
-tmp=$(mktemp -d /tmp/tviewtm-package-XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=../support/harness.sh
+. "$here/../support/harness.sh"
+harness package_test
+if tool=$(missing cpack dpkg-deb dpkg-shlibdeps); then
+    skip "$tool is not installed"
+    exit 77
+fi
 fail() {
     echo "package_test: FAILED: $*"
     for f in "$tmp"/cpack.log "$tmp"/run/err.txt; do [ -s "$f" ] && sed 's/^/  | /' "$f" | tail -30; done

@@ -18,8 +18,7 @@ chromium=${CHROMIUM:-/usr/bin/chromium}
 test_name=site_test
 . "$here/chromium_setup.sh" node npm python3 convert "$chromium"
 if [ ! -f "$build/web/tviewtm.wasm" ]; then
-    [ -n "${CI:-}" ] && fail "the build has no web page"
-    echo "site_test: SKIPPED: the build has no web page (TVIEWTM_WEB=OFF, or no emscripten)"
+    skip "the build has no web page (TVIEWTM_WEB=OFF, or no emscripten)"
     exit 0
 fi
 cd "$root"

@@ -5,27 +5,23 @@
 # in the viewer, stays open while one program hands the screen to the
 # other, and Escape twice (the viewer, then the list) ends with status 0.
 #   tests/window/plomvex_window_test.sh [BUILD_DIR | PLOMVEX]   (default: build)
-# Exits 0 when it passes, and also when Xvfb, xdotool or ImageMagick are
-# missing (it says so); 1 on failure.
+# Exits 0 when it passes, and also when a tool it needs is missing (it says
+# SKIP and which), except under CI, where that fails; 1 on failure.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 bin=${1:-$root/build}
 [ -d "$bin" ] && bin=$bin/plomvex
 
-for tool in Xvfb xdotool import compare c++; do
-    if ! command -v "$tool" > /dev/null; then
-        [ "${CI:-}" = true ] && { echo "plomvex_window_test: FAILED: $tool is not installed"; exit 1; }
-        echo "plomvex_window_test: SKIPPED: $tool is not installed"
-        exit 0
-    fi
-done
-[ -x "$bin" ] || { echo "plomvex_window_test: FAILED: no program at $bin"; exit 1; }
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-
 # shellcheck source=../support/harness.sh
 . "$root/tests/support/harness.sh"
 harness plomvex_window_test
+if tool=$(missing Xvfb xdotool import compare c++); then
+    skip "$tool is not installed"
+    exit 0
+fi
+[ -x "$bin" ] || { echo "plomvex_window_test: FAILED: no program at $bin"; exit 1; }
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 fail() {
     echo "plomvex_window_test: FAILED: $*"
     for f in "$tmp"/win/err.txt "$tmp"/head/err.txt; do [ -s "$f" ] && sed 's/^/  | /' "$f"; done
