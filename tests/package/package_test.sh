@@ -61,7 +61,7 @@ for f in usr/bin/tviewtm usr/bin/plomvex usr/bin/vesamodes usr/bin/tvmag $man/tv
     [ -s "$root/$f" ] || fail "the package has no $f"
 done
 # The installed manual pages read cleanly (77: no man here, nothing to say).
-sh "$here/man_check.sh" "$root/$man"/*.1.gz > "$tmp/man.log" 2>&1
+bash "$here/man_check.sh" "$root/$man"/*.1.gz > "$tmp/man.log" 2>&1
 case $? in 0|77) ;; *) cat "$tmp/man.log"; fail "a manual page has warnings" ;; esac
 bin=$root/usr/bin/tviewtm
 demo=$root/usr/share/tviewtm/demo
