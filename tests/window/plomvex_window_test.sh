@@ -44,13 +44,7 @@ cd "$tmp/win"
 TVIEWTM_SCALE=1 "$bin" > out.txt 2> err.txt &
 pid=$!
 track "$pid"
-id=""
-for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --class '^plomvex$' 2> /dev/null | head -1)
-    [ -n "$id" ] && break
-    sleep 0.1
-done
-[ -n "$id" ] || fail "no window appeared"
+id=$(wait_window '^plomvex$') || fail "no window appeared"
 title=$(xdotool getwindowname "$id")
 [ "$title" = "plomvex — BITPOST Nr. 3" ] || fail "the window is titled '$title'"
 

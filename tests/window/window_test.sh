@@ -57,13 +57,7 @@ open_window() {
     TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
     view_pid=$!
     track "$view_pid"
-    id=""
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no window appeared${1:+ $1}"
+    id=$(wait_window '^tviewtm$') || fail "no window appeared${1:+ $1}"
 }
 
 # Esc ends the program: its window closes and it exits with status 0.
