@@ -7,7 +7,7 @@
 #                        the test has waited for it itself
 #   start_xvfb [SCREEN]  Xvfb on a free display, DISPLAY exported; status 1 if
 #                        it does not come up
-#   under_ci, missing TOOL..., skip REASON, wait_window CLASS: below
+#   under_ci, missing TOOL..., skip REASON, wait_window CLASS, await_end PID: below
 
 harness() {
     harness_name=$1
@@ -84,4 +84,16 @@ wait_window() {
         sleep 0.1
     done
     return 1
+}
+
+# await_end PID [TENTHS]: waits until the tracked child PID has ended and
+# untracks it, its exit status in $status; status 1 when it still ran after
+# TENTHS tenths of a second (default 50).
+await_end() {
+    local _
+    for _ in $(seq "${2:-50}"); do kill -0 "$1" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2> /dev/null && return 1
+    status=0
+    wait "$1" || status=$?
+    untrack "$1"
 }

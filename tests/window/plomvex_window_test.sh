@@ -68,11 +68,7 @@ xdotool key Escape
 sleep 3.5                                   # back to the list
 kill -0 "$pid" 2> /dev/null || fail "plomvex ended with the viewer"
 xdotool key Escape
-for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2> /dev/null && fail "plomvex did not end after Escape"
-status=0
-wait "$pid" || status=$?
-untrack "$pid"
+await_end "$pid" || fail "plomvex did not end after Escape"
 [ "$status" = 0 ] || fail "exit status $status after Escape"
 
 # The same input, headless.

@@ -63,11 +63,8 @@ open_window() {
 # Esc ends the program: its window closes and it exits with status 0.
 close_window() {
     xdotool key Escape
-    for _ in $(seq 50); do kill -0 "$view_pid" 2> /dev/null || break; sleep 0.1; done
-    kill -0 "$view_pid" 2> /dev/null && fail "the program did not end after Escape${1:+ $1}"
-    local status=0
-    wait "$view_pid" || status=$?
-    untrack "$view_pid"
+    local status
+    await_end "$view_pid" || fail "the program did not end after Escape${1:+ $1}"
     [ "$status" = 0 ] || fail "exit status $status after Escape${1:+ $1}"
 }
 
