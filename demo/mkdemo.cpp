@@ -15,6 +15,7 @@
 
 #include "formats/pcx_write.h"
 #include "viewer/buttons.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -367,8 +368,8 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     Palette pal = make_palette();
-    if (!pcx::write_file(dir + "/plomvex3.vxg", pointer(pal)) ||
-        !pcx::write_file(dir + "/plomvex4.vxg", background(pal))) {
+    if (!pcx::write_file(dir + "/" + kPointerPicture, pointer(pal)) ||
+        !pcx::write_file(dir + "/" + kScreenPicture, background(pal))) {
         std::fprintf(stderr, "mkdemo: cannot write into %s\n", dir.c_str());
         return 1;
     }

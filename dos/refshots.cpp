@@ -11,10 +11,9 @@
 // to DIR the way FONTDUMP.EXE does, for comparing with DOSBox's.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "formats/read_file.h"
 #include "host/headless/script.h"
 #include "host/headless/session.h"
 #include "sim/machine.h"
@@ -24,9 +23,8 @@ int tviewtm_program(int argc, char** argv);
 namespace {
 
 bool load_glyphs(sim::Machine& m, const std::string& path, uint16_t off, size_t bytes) {
-    std::ifstream in(path, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return false;
+    std::string data;
+    if (!host::read_file(path, data)) return false;
     if (data.size() != bytes) {
         std::fprintf(stderr, "dosref: %s has %zu bytes, not %zu\n", path.c_str(), data.size(), bytes);
         return false;
@@ -73,12 +71,10 @@ int main(int argc, char** argv) {
     for (; i < argc; ++i) opt.args.push_back(argv[i]);
     opt.echo_console = true;
     if (!script_path.empty()) {
-        std::ifstream in(script_path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string err;
-        if (!in || !host::parse_script(ss.str(), opt.script, err)) {
-            std::fprintf(stderr, "dosref: %s: %s\n", script_path.c_str(), in ? err.c_str() : "cannot read");
+        std::string text, err;
+        const bool read = host::read_file(script_path, text);
+        if (!read || !host::parse_script(text, opt.script, err)) {
+            std::fprintf(stderr, "dosref: %s: %s\n", script_path.c_str(), read ? err.c_str() : "cannot read");
             return 2;
         }
     }

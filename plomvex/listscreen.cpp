@@ -9,6 +9,7 @@
 #include "vesa/banked.h"
 #include "vesa/pcx.h"
 #include "vesa/romfont.h"
+#include "viewer/limits.h"
 
 int16_t listtop;
 
@@ -25,7 +26,7 @@ enum {
 };
 
 const char kCover[] = "PLOMVEX.PCX";
-const char kBackground[] = "plomvex4.vxg";  // the viewer's: the cover of an issue without one
+const char* const kBackground = kScreenPicture;  // the viewer's: the cover of an issue without one
 
 void cell(uint8_t ch, uint8_t colour, int col, int row) {
     charVESA(ch, 16, colour, static_cast<int16_t>(col * 8), static_cast<int16_t>(row * 16));

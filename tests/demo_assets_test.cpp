@@ -13,6 +13,7 @@
 #include "vesa/modes.h"
 #include "vesa/pcx.h"
 #include "viewer/buttons.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ double luma(const uint8_t* pal6, int i) {
 // The background on a 640 x 480 screen, palette kept in pcxpal.
 std::vector<uint8_t> load_background(tt::Bound& b) {
     initVESAgrph(640, 480);
-    loadpcxVESA((kDemoDir + "/plomvex4.vxg").c_str(), 2, 0, 0);
+    loadpcxVESA((kDemoDir + "/" + kScreenPicture).c_str(), 2, 0, 0);
     const auto& v = b.m.vram.bytes();
     return {v.begin(), v.begin() + 640 * 480};
 }
@@ -78,7 +79,7 @@ TEST(DemoBackground, TextAreaIsEntryZeroAndTextReadsWellOnIt) {
 
 // The demo folder's files, copied where a run may use them.
 void copy_demo(const tt::TempDir& d) {
-    for (const char* name : {"plomvex3.vxg", "plomvex4.vxg", "ARTICLE.TXT"}) d.write(name, tt::slurp(kDemoDir + "/" + name));
+    for (const char* name : {kPointerPicture, kScreenPicture, "ARTICLE.TXT"}) d.write(name, tt::slurp(kDemoDir + "/" + name));
 }
 
 std::string page_key(const char* key) {
@@ -127,7 +128,7 @@ TEST(DemoPointer, IsAnOutlinedArrowWithATransparentSurround) {
     tt::Bound b;
     load_background(b);
     uint8_t img[200];
-    loadpcxsprt((kDemoDir + "/plomvex3.vxg").c_str(), img, sizeof img);
+    loadpcxsprt((kDemoDir + "/" + kPointerPicture).c_str(), img, sizeof img);
     EXPECT_NE(img[0], 0) << "the hot spot is drawn";
     EXPECT_EQ(img[9], 0);
     EXPECT_EQ(img[199], 0);

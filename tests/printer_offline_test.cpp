@@ -10,6 +10,7 @@
 #include "sim/printer.h"
 #include "sim/program.h"
 #include "tests/support/support.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ Printout print(const std::string& text, const std::vector<uint64_t>& toggles, bo
     sim::Machine m;
     m.drive.use_memory();
     m.drive.put("T.TXT", std::vector<uint8_t>(text.begin(), text.end()));
-    m.drive.put("plomvex3.vxg", pcx::encode(tt::pointer_image()));
-    m.drive.put("plomvex4.vxg", pcx::encode(tt::background_image()));
+    m.drive.put(kPointerPicture, pcx::encode(tt::pointer_image()));
+    m.drive.put(kScreenPicture, pcx::encode(tt::background_image()));
     m.record.enabled = record;
     m.record.reads = false;
     sim::Program prog(m, tviewtm_program, {"tviewtm", "T.TXT"});

@@ -843,3 +843,91 @@ TEST(TvmagProgram, HelpAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte goes to UTF-8 and comes back the same; a control byte becomes
+// the glyph the screen draws for it, in `convert` as in `text`, but for the
+// ones that shape the file: NUL, tab, line feed, form feed, CR and 1Ah.
+TEST(TvmagConvert, CodePage437RoundTripsThroughUtf8) {
+    tt::TempDir dir;
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    dir.write("all.txt", all);
+    std::ostringstream out, err;
+    ASSERT_EQ(tvmag::convert_main({"--to", "utf-8", dir.path + "/all.txt", dir.path + "/all.utf8"}, out, err), 0)
+        << err.str();
+    const std::string utf8 = slurp(dir.path + "/all.utf8");
+    ASSERT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/all.utf8", dir.path + "/back.txt"}, out, err), 0)
+        << err.str();
+    EXPECT_EQ(slurp(dir.path + "/back.txt"), all);
+    std::string want;
+    for (int b = 0; b < 256; ++b) {
+        bool kept = b == 0 || b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x1A;
+        host::append_utf8(want, kept ? static_cast<char32_t>(b) : host::kCp437[b]);
+    }
+    EXPECT_EQ(utf8, want);
+
+    // `text` and `convert` agree: A, the screen's smiley, B.
+    tt::write_pictures(dir);
+    dir.write("A.TXT", "A\x01" "B\x7F\n");
+    std::ostringstream text;
+    ASSERT_EQ(tvmag::text_main({dir.path + "/A.TXT"}, text, err), 0);
+    ASSERT_EQ(tvmag::convert_main({"--to", "utf-8", dir.path + "/A.TXT", dir.path + "/a.utf8"}, out, err), 0);
+    EXPECT_EQ(text.str(), "A\u263AB\u2302\n");
+    EXPECT_EQ(slurp(dir.path + "/a.utf8"), text.str());
+    // ... and the viewer draws those bytes as those glyphs.
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+    EXPECT_TRUE(shows(run, 1, 0, 0x01, 255));
+    EXPECT_TRUE(shows(run, 3, 0, 0x7F, 255));
+
+    // Typed in UTF-8, the glyphs of the kept controls would act as them:
+    // a tab, a line break, a new sheet, nothing, the text's end.
+    dir.write("g.txt", "\u25CB\u25D9\u2640\u266A\u2192\u263A\x01\n");
+    std::ostringstream err2;
+    EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/g.txt", dir.path + "/g437.txt"}, out, err2), 1);
+    for (const char* c : {":1:1: error: \"\u25CB\"", ":1:2: error: \"\u25D9\"", ":1:3: error: \"\u2640\"",
+                          ":1:4: error: \"\u266A\"", ":1:5: error: \"\u2192\" (U+2192) has no code page 437 form; "
+                                                     "--translit writes -> for it"})
+        EXPECT_NE(err2.str().find(dir.path + "/g.txt" + c), std::string::npos) << c << "\n" << err2.str();
+    EXPECT_EQ(err2.str().find(":1:6:"), std::string::npos) << err2.str();
+}
+
+// Each wrong use names what is wrong (then the usage), with status 2.
+TEST(TvmagProgram, BadOptionsSayWhichAndWhy) {
+    const struct {
+        tvmag::Args args;
+        const char* first;
+    } cases[] = {
+        {{"site", "issue", "--drve", "x", "-o", "s"}, "tvmag site: unknown option --drve"},
+        {{"site", "issue"}, "tvmag site: -o SITE_DIR is missing: the folder to write the site into"},
+        {{"site", "issue", "-o"}, "tvmag site: -o needs its SITE_DIR"},
+        {{"site", "-o", "s"}, "tvmag site: ISSUE_DIR is missing: the issue's folder"},
+        {{"site", "issue", "-o", "s", "-j", "0"}, "tvmag site: -j 0: N is a number of articles at a time from 1 to 256"},
+        {{"check", "--drive"}, "tvmag check: --drive needs its DIR"},
+        {{"check", "--drive", "."}, "tvmag check: no ARTICLE to check"},
+        {{"check", "--force", "A.TXT"}, "tvmag check: unknown option --force"},
+        {{"pages", "A.TXT"}, "tvmag pages: -o OUTDIR is missing: the folder to write the pages into"},
+        {{"pages", "A.TXT", "-o", "o", "--lang", "d e"}, "tvmag pages: --lang d e is not a language tag (like de or de-AT)"},
+        {{"text", "--box=yes", "A.TXT"}, "tvmag text: --box takes no value"},
+        {{"text", "A.TXT", "B.TXT"}, "tvmag text: one ARTICLE at a time"},
+        {{"convert", "in", "out"}, "tvmag convert: --to cp437 or --to utf-8 is missing (or --expand-tabs alone, which keeps code page 437)"},
+        {{"convert", "--to", "latin1", "in", "out"}, "tvmag convert: --to latin1: it writes cp437 or utf-8"},
+        {{"convert", "--to=cp437", "in"}, "tvmag convert: OUT is missing: the file to write"},
+        {{"convert", "--expand-tabs=0", "in", "out"}, "tvmag convert: --expand-tabs=0: N is a number of columns from 1 to 99"},
+        {{"convert", "--to", "utf-8", "--translit", "in", "out"},
+         "tvmag convert: --translit goes with --to cp437: its stand-ins are for characters code page 437 lacks"},
+        {{"colours", "--png"}, "tvmag colours: --png needs its FILE"},
+        {{"colours", "demo"}, "tvmag colours: it takes no demo: the issue is --drive DIR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const tvmag::Command* cmd = tvmag::find_command(c.args[0]);
+        std::ostringstream out, err;
+        EXPECT_EQ(cmd->run(tvmag::Args(c.args.begin() + 1, c.args.end()), out, err), 2);
+        EXPECT_EQ(err.str(), std::string(c.first) + "\n" + cmd->usage);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+}  // namespace

@@ -8,13 +8,15 @@
 
 namespace tvmag {
 
-// The article printed once (its lines) and shown page by page.
+// The article shown page by page and printed, in one run of the viewer.
 struct ArticleRuns {
-    ViewerRun printed, shown;
+    ViewerRun viewer;   // its shots, one a page, and its printout
     int lines = 0, pages = 1;
-    std::string error;  // empty when both runs succeeded
+    std::string error;  // empty when the run succeeded
 };
-ArticleRuns run_article(const DriveSetup& drive, const std::string& article);
+// `slots`: the table slots `check` counts, which give the pages to show; the
+// printout, one line a slot, proves them.
+ArticleRuns run_article(const DriveSetup& drive, const std::string& article, int slots);
 
 // The article's title: its first printed line with a letter or digit,
 // without the blanks and box drawing around it, one blank between words,

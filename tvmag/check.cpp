@@ -67,18 +67,18 @@ public:
     int run() {
         const article::Table table = article::read_table(text_.data(), text_.size());
         if (table.stop != kNone && table.stop + 1 < text_.size())
-            add(table.stop, Finding::Warning,
+            add(table.stop, Finding::Warning, "after-1ah",
                 "the 1Ah byte ends the text: the " +
                     plural(static_cast<int>(text_.size() - table.stop - 1), "byte", "bytes") +
                     " after it are never shown or printed");
         if (table.cut != kNone) {
-            add(table.cut, Finding::Error, "the viewer keeps 600 lines: from here on nothing is shown or printed");
+            add(table.cut, Finding::Error, "line-table-full", "the viewer keeps 600 lines: from here on nothing is shown or printed");
         } else if (table.tail != kNone) {
             size_t end = table.stop != kNone ? table.stop : text_.size();
             int n = static_cast<int>(std::count_if(text_.begin() + static_cast<long>(table.tail),
                                                    text_.begin() + static_cast<long>(end),
                                                    [](uint8_t c) { return c != '\r'; }));
-            add(table.tail, Finding::Warning,
+            add(table.tail, Finding::Warning, "tail",
                 "the " + plural(n, "byte", "bytes") +
                     " after the last line feed are never shown or printed: end the line with a line feed");
         }
@@ -88,7 +88,7 @@ public:
         for (size_t s = 0; s < table.slots.size(); ++s) {
             const article::Slot& sl = table.slots[s];
             if (sl.continued && !sl.b.empty())
-                add(sl.from[0], Finding::Warning,
+                add(sl.from[0], Finding::Warning, "over-90-bytes",
                     "the line is over 90 bytes: the viewer goes on with this byte on a line of its own (" +
                         where(static_cast<int>(s)) + ")");
             if (!sl.b.empty()) slot(sl, static_cast<int>(s));
@@ -97,8 +97,8 @@ public:
     }
 
 private:
-    void add(size_t at, Finding::Kind kind, const std::string& m) {
-        out_.push_back({file_, pos_[at].line, pos_[at].col, kind, m});
+    void add(size_t at, Finding::Kind kind, const char* code, const std::string& m) {
+        out_.push_back({file_, pos_[at].line, pos_[at].col, kind, m, code});
     }
 
     // A run of characters in one colour, and the code that chose it.
@@ -115,7 +115,7 @@ private:
         auto at = [&](size_t k) { return s.from[std::min(k, n - 1)]; };
         size_t end = static_cast<size_t>(std::find(s.b.begin(), s.b.end(), 0) - s.b.begin());
         if (end + 1 < n)
-            add(at(end), Finding::Warning,
+            add(at(end), Finding::Warning, "nul",
                 "a NUL byte ends the line here: the " + plural(static_cast<int>(n - end - 1), "byte", "bytes") +
                     " after it are neither shown nor printed");
         auto get = [&](size_t k) -> uint8_t { return k < end ? s.b[k] : 0; };
@@ -138,7 +138,7 @@ private:
                     break;
                 }
                 case Step::End:
-                    add(at(st.at), Finding::Warning,
+                    add(at(st.at), Finding::Warning, "code-at-end",
                         "\"" + shown(s.b[st.at]) + "\" at the end of the line has no colour character: the viewer "
                         "ends the line there, drawing and printing nothing for it");
                     break;
@@ -149,7 +149,7 @@ private:
                     run.colour = st.colour;
                     uint8_t v = st.ch;
                     if (s.b[st.at] == 0xF8 && std::isalnum(v)) {
-                        add(at(st.at), Finding::Warning,
+                        add(at(st.at), Finding::Warning, "degree-code",
                             "\"" + shown(0xF8) + shown(v) + "\" is a colour code, not a degree sign: it selects colour " +
                                 std::to_string(v) + " and neither character is drawn; raw mode shows them: \"^01" +
                                 shown(0xF8) + shown(v) + "^00\"");
@@ -158,7 +158,7 @@ private:
                         s.b[st.at] != '^' || (v >= '0' && v <= '9') || v == 'A' || v == 'a' || v == '^' || v == ' ';
                     if (!usual) {
                         std::string what = v < 0x20 || v == 0x7F ? hex2(v) : "\"" + shown(v) + "\"";
-                        add(at(st.at), Finding::Note,
+                        add(at(st.at), Finding::Note, "unusual-code",
                             "unusual colour code \"^\" + " + what + ": selects colour " + std::to_string(st.colour));
                     }
                     break;
@@ -182,15 +182,15 @@ private:
         });
         flush(run, s, index);
         if (drawn > kColumns)
-            add(at(cut_at), Finding::Warning,
+            add(at(cut_at), Finding::Warning, "over-80",
                 "the line draws " + std::to_string(drawn) + " characters: the screen cuts it after the 80th, "
                 "here (the printout has them all)");
         if (raw && !raw_named)
-            add(at(raw_at), Finding::Note,
+            add(at(raw_at), Finding::Note, "raw-at-end",
                 "raw mode, switched on here, is still on at the end of the line: it ends there anyway, "
                 "every line starts outside raw mode");
         if (tabs > 0)
-            add(at(tab_at), Finding::Warning,
+            add(at(tab_at), Finding::Warning, "tab",
                 "tab (09h) is drawn as \"" + shown('\t') + "\" and sent to the printer as a tab" +
                     (tabs > 1 ? " (" + plural(tabs, "tab", "tabs") + " in this line)" : std::string()) +
                     "; `tvmag convert " + (utf8_ ? "--to cp437 " : "") + "--expand-tabs " + file_ +
@@ -199,7 +199,7 @@ private:
             uint8_t c = s.b[control_at];
             std::string more =
                 controls > 1 ? " (" + plural(controls, "control byte", "control bytes") + " in this line)" : "";
-            add(at(control_at), Finding::Note,
+            add(at(control_at), Finding::Note, "control",
                 std::string(control_name(c)) + " (" + hex2(c) + ") is drawn as the code page 437 symbol \"" +
                     shown(c) + "\"" + more);
         }
@@ -212,7 +212,7 @@ private:
         std::string meant = shown(st.ch) + shown(next);
         int colour = k == '^' ? 250 : 48;
         std::string other = k == '^' ? shown(0xF8) + shown(250) : "^f";
-        add(where, Finding::Warning,
+        add(where, Finding::Warning, "toggle-digit",
             "\"" + code + shown(next) + "\" is read as \"" + code + "\" (raw mode " +
                 (st.raw ? "on: the codes after it are drawn as they are" : "off") + ") and \"" + shown(next) +
                 "\"; for colour " + std::to_string(colour) + " followed by \"" + meant + "\", write \"" + other +
@@ -250,11 +250,11 @@ private:
         std::snprintf(r, sizeof r, "%.2f", ratio);
         std::string how = std::string(": contrast ") + r + ":1, " + (ratio < kInvisible ? "invisible" : "hard to read");
         if (run.code != kNone)
-            add(s.from[run.code], Finding::Warning,
+            add(s.from[run.code], Finding::Warning, "contrast",
                 "\"" + shown(s.b[run.code]) + shown(s.b[run.code + 1]) + "\" draws \"" + text + "\" in " +
                     colour_name(b, run.colour) + " on " + ground + how);
         else
-            add(s.from[run.first], Finding::Warning,
+            add(s.from[run.first], Finding::Warning, "contrast",
                 "\"" + text + "\" is drawn in the start " + colour_name(b, run.colour) + " on " + ground + how);
     }
 
@@ -286,9 +286,8 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
         if (bytes[i] == '\n') { ++p.line; p.col = 1; } else { ++p.col; }
         i += static_cast<size_t>(n);
     }
-    bool stand_ins = std::any_of(conv.findings.begin(), conv.findings.end(), [](const Finding& f) {
-        return f.message.find("--translit") != std::string::npos;
-    });
+    bool stand_ins =
+        std::any_of(conv.findings.begin(), conv.findings.end(), [](const Finding& f) { return f.stand_in; });
     std::string as_cp437,
         convert = "; convert it with `tvmag convert --to cp437 " + std::string(stand_ins ? "--translit " : "") + file +
                   " OUT`";
@@ -299,7 +298,8 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
                                          : "";
         out.push_back({file, 1, 1, Finding::Error,
                        "the article is UTF-8 with a byte order mark, not code page 437: the byte order mark shows as "
-                       "the 3 characters \"" + as_cp437 + "\"" + more + convert});
+                       "the 3 characters \"" + as_cp437 + "\"" + more + convert,
+                       "utf8"});
     } else {
         std::string as_utf8(bytes.begin() + static_cast<long>(first),
                             bytes.begin() + static_cast<long>(first) + first_len);
@@ -309,7 +309,8 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
                                          : "";
         out.push_back({file, first_at.line, first_at.col, Finding::Error,
                        "the article is UTF-8, not code page 437: \"" + as_utf8 + "\" shows as the " +
-                           std::to_string(first_len) + " characters \"" + as_cp437 + "\"" + more + convert});
+                           std::to_string(first_len) + " characters \"" + as_cp437 + "\"" + more + convert,
+                       "utf8"});
     }
     out.insert(out.end(), conv.findings.begin(), conv.findings.end());
     text = std::move(conv.bytes);
@@ -317,6 +318,7 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
 }
 
 }  // namespace
+
 
 std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -347,14 +349,15 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
         if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
             out.push_back({file, 1, 1, Finding::Warning,
                            "a UTF-8 byte order mark (EFh BBh BFh) starts the file: the viewer draws it as the 3 "
-                           "characters \"" + shown(0xEF) + shown(0xBB) + shown(0xBF) + "\""});
+                           "characters \"" + shown(0xEF) + shown(0xBB) + shown(0xBF) + "\"",
+                           "bom"});
     }
     rep.slots = TextCheck(file, text, pos, backdrop, utf8, out).run();
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
         return a.line != b.line ? a.line < b.line : a.col != b.col ? a.col < b.col : a.kind < b.kind;
     });
     rep.lines = file_lines(bytes);
-    rep.pages = rep.slots == 0 ? 1 : (rep.slots + kRows - 1) / kRows;
+    rep.pages = article::page_count(rep.slots);
     return rep;
 }
 
@@ -369,41 +372,53 @@ std::string summary(const std::string& file, const ArticleReport& rep) {
            ", " + plural(e, "error", "errors") + ", " + plural(w, "warning", "warnings");
 }
 
-int check_main(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string drive_dir = ".";
-    std::vector<std::string> articles;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--drive" && i + 1 < args.size()) drive_dir = args[++i];
-        else if (args[i] == "--") { articles.insert(articles.end(), args.begin() + static_cast<long>(i) + 1, args.end()); break; }
-        else if (args[i].rfind("-", 0) == 0 && args[i] != "-") return bad_usage("check", err);
-        else articles.push_back(args[i]);
-    }
-    if (articles.empty()) return bad_usage("check", err);
-    std::vector<std::vector<uint8_t>> texts(articles.size());
+IssueCheck check_issue(const std::string& drive_dir, const std::vector<std::string>& articles) {
+    IssueCheck c;
+    c.drive_dir = drive_dir;
+    c.articles.resize(articles.size());
     for (size_t k = 0; k < articles.size(); ++k) {
         std::error_code ec;
-        if (std::filesystem::is_directory(articles[k], ec) || !read_file(articles[k], texts[k])) {
-            err << "tvmag: cannot read " << articles[k] << "\n";
-            return 2;
+        c.articles[k].file = articles[k];
+        if (std::filesystem::is_directory(articles[k], ec) || !read_file(articles[k], c.articles[k].bytes)) {
+            c.unreadable = articles[k];
+            c.articles.clear();
+            return c;
         }
     }
+    c.pictures = check_pictures(drive_dir);
+    c.errors = c.pictures.errors;
+    const Backdrop* backdrop = c.pictures.have_backdrop ? &c.pictures.backdrop : nullptr;
+    for (ArticleCheck& a : c.articles) {
+        a.report = check_article(a.file, a.bytes, backdrop);
+        for (const auto& f : a.report.findings) c.errors += f.kind == Finding::Error;
+    }
+    return c;
+}
 
-    Pictures pics = check_pictures(drive_dir);
+void print_check(const IssueCheck& c, std::ostream& out, std::ostream& err) {
+    const Pictures& pics = c.pictures;
     for (const auto& n : pics.notes) err << "tvmag: " << n << "\n";
     for (const auto& f : pics.findings) out << format(f) << "\n";
     if (!pics.findings.empty())
-        out << "pictures in " << drive_dir << ": " << plural(pics.errors, "error", "errors") << ", "
+        out << "pictures in " << c.drive_dir << ": " << plural(pics.errors, "error", "errors") << ", "
             << plural(pics.warnings, "warning", "warnings") << "\n";
-    int errors = pics.errors;
-    for (size_t k = 0; k < articles.size(); ++k) {
-        ArticleReport rep = check_article(articles[k], texts[k], pics.have_backdrop ? &pics.backdrop : nullptr);
-        for (const auto& f : rep.findings) {
-            out << format(f) << "\n";
-            errors += f.kind == Finding::Error;
-        }
-        out << summary(articles[k], rep) << "\n";
+    for (const ArticleCheck& a : c.articles) {
+        for (const auto& f : a.report.findings) out << format(f) << "\n";
+        out << summary(a.file, a.report) << "\n";
     }
-    return errors > 0 ? 1 : 0;
+}
+
+int check_main(const Args& args, std::ostream& out, std::ostream& err) {
+    Parsed p;
+    if (!parse_args("check", args, p, err)) return 2;
+    if (p.operands.empty()) return bad_usage("check", err, args.empty() ? "" : "no ARTICLE to check");
+    IssueCheck c = check_issue(p.get("--drive", "."), p.operands);
+    if (!c.unreadable.empty()) {
+        err << "tvmag: cannot read " << c.unreadable << "\n";
+        return 2;
+    }
+    print_check(c, out, err);
+    return c.errors > 0 ? 1 : 0;
 }
 
 }  // namespace tvmag

@@ -1,7 +1,5 @@
 #include "tvmag/encoding.h"
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <map>
 
@@ -11,42 +9,6 @@
 namespace tvmag {
 
 namespace {
-
-// Code page 437 as the C library knows it: each byte's character (0 for
-// none) and the way back.
-struct Cp437 {
-    bool ok = false;
-    char32_t of[256] = {};
-    std::map<char32_t, uint8_t> back;
-};
-
-Cp437 make_cp437() {
-    Cp437 t;
-    iconv_t cd = iconv_open("UTF-32LE", "CP437");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
-    for (int b = 0; b < 256; ++b) {
-        char in = static_cast<char>(b);
-        unsigned char out[8];
-        char* ip = &in;
-        char* op = reinterpret_cast<char*>(out);
-        size_t il = 1, ol = sizeof out;
-        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || ol != 4) {
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            continue;
-        }
-        char32_t c = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
-        t.of[b] = c;
-        t.back.emplace(c, static_cast<uint8_t>(b));
-    }
-    iconv_close(cd);
-    t.ok = true;
-    return t;
-}
-
-const Cp437& cp437() {
-    static const Cp437 t = make_cp437();
-    return t;
-}
 
 char32_t decode(const std::vector<uint8_t>& b, size_t i, int n) {
     char32_t c = n == 1 ? b[i] : b[i] & (0xFF >> (n + 1));
@@ -120,11 +82,6 @@ const char* stand_in(char32_t c) {
 
 FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit) {
     FromUtf8 r;
-    const Cp437& t = cp437();
-    if (!t.ok) {
-        r.error = "the C library has no conversion between code page 437 and UTF-8";
-        return r;
-    }
     size_t i = 0;
     if (in.size() >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
         r.bom = true;
@@ -142,9 +99,9 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
             return r;
         }
         char32_t c = decode(in, i, n);
-        auto it = t.back.find(c);
-        if (it != t.back.end()) {
-            r.bytes.push_back(it->second);
+        const int byte = host::cp437_text_byte(c);
+        if (byte >= 0) {
+            r.bytes.push_back(static_cast<uint8_t>(byte));
             r.pos.push_back(p);
         } else {
             std::string ch(in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(i) + n);
@@ -153,15 +110,18 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
             // Unquoted: most stand-ins are quotes themselves.
             std::string as = s == nullptr ? "" : std::string(s) == " " ? "a blank" : *s ? s : "nothing";
             if (translit && s != nullptr) {
-                r.findings.push_back({file, p.line, p.col, Finding::Note, what + " is written as " + as});
+                r.findings.push_back({file, p.line, p.col, Finding::Note, what + " is written as " + as, "stand-in"});
                 for (const char* q = s; *q; ++q) {
                     r.bytes.push_back(static_cast<uint8_t>(*q));
                     r.pos.push_back(p);
                 }
             } else {
-                r.findings.push_back({file, p.line, p.col, Finding::Error,
-                                      what + " has no code page 437 form" +
-                                          (s == nullptr ? std::string() : "; --translit writes " + as + " for it")});
+                Finding f{file, p.line, p.col, Finding::Error,
+                          what + " has no code page 437 form" +
+                              (s == nullptr ? std::string() : "; --translit writes " + as + " for it"),
+                          "no-cp437-form"};
+                f.stand_in = s != nullptr;
+                r.findings.push_back(std::move(f));
                 r.bytes.push_back('?');
                 r.pos.push_back(p);
             }
@@ -178,23 +138,7 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
     return r;
 }
 
-bool to_utf8(const std::vector<uint8_t>& in, std::string& out, std::vector<size_t>& bad, std::string& error) {
-    const Cp437& t = cp437();
-    if (!t.ok) {
-        error = "the C library has no conversion between code page 437 and UTF-8";
-        return false;
-    }
-    out.clear();
-    for (size_t i = 0; i < in.size(); ++i) {
-        char32_t c = t.of[in[i]];
-        if (c == 0 && in[i] != 0) {
-            bad.push_back(i);
-            continue;
-        }
-        host::append_utf8(out, c);
-    }
-    return bad.empty();
-}
+std::string to_utf8(const std::vector<uint8_t>& in) { return host::cp437_text_to_utf8(in.data(), in.size()); }
 
 std::vector<uint8_t> expand_tabs(const std::vector<uint8_t>& in, int n, int& count) {
     std::vector<uint8_t> out;

@@ -1,6 +1,6 @@
-// Code page 437 and UTF-8 for articles: one conversion, through the C
-// library's iconv, for `convert` and for `check` (which reports on a UTF-8
-// article as the text `convert` would make of it).
+// Code page 437 and UTF-8 for articles: one conversion, by the code page's
+// one table (formats/cp437), for `convert` and for `check` (which reports on
+// a UTF-8 article as the text `convert` would make of it).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -37,13 +37,11 @@ struct FromUtf8 {
     bool bom = false;
     size_t not_utf8 = static_cast<size_t>(-1);
     Pos not_utf8_at;
-    std::string error;  // the C library cannot convert at all
 };
 FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit);
 
-// Code page 437 bytes as UTF-8; false with the bytes that have no form
-// listed in `bad` (offsets), or with `error` set.
-bool to_utf8(const std::vector<uint8_t>& in, std::string& out, std::vector<size_t>& bad, std::string& error);
+// Code page 437 bytes as UTF-8, every byte with its form.
+std::string to_utf8(const std::vector<uint8_t>& in);
 
 // Tabs become blanks up to the next multiple of `n` columns as the screen
 // counts them (colour codes take none); `count` is how many there were.

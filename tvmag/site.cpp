@@ -22,9 +22,9 @@
 #include "formats/cp437.h"
 #include "formats/printout.h"
 #include "formats/write_file.h"
-#include "sim/drive.h"
 #include "tvmag/article_pages.h"
 #include "tvmag/tvmag.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -33,7 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kWebFiles[] = {"index.html", "front.js", "tviewtm.js", "tviewtm.wasm"};
-const char* const kPictures[] = {"plomvex3.vxg", "plomvex4.vxg"};
 
 struct Article {
     std::string file;   // its name in the issue folder
@@ -134,17 +133,21 @@ bool replaceable(const fs::path& site) {
     return read_text(site / "index.html", index) && index.find("<meta name=\"generator\" content=\"tvmag\">") != std::string::npos;
 }
 
+bool write_whole(const fs::path& to, const std::vector<uint8_t>& bytes, std::string& error) {
+    if (!host::write_file_whole(to.string(), bytes.data(), bytes.size(), error)) {
+        error = "cannot write " + to.string() + " (" + error + ")";
+        return false;
+    }
+    return true;
+}
+
 bool copy_whole(const fs::path& from, const fs::path& to, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!read_file(from.string(), bytes)) {
         error = "cannot read " + from.string();
         return false;
     }
-    if (!host::write_file_whole(to.string(), bytes.data(), bytes.size(), error)) {
-        error = "cannot write " + to.string() + " (" + error + ")";
-        return false;
-    }
-    return true;
+    return write_whole(to, bytes, error);
 }
 
 // The printouts' date: SOURCE_DATE_EPOCH when set, else the issue's newest
@@ -171,6 +174,7 @@ struct SiteJob {
     fs::path issue, out;
     std::string lang, date;
     std::vector<Article>* articles;
+    const IssueCheck* checked;  // the files as read, in the articles' order
 };
 
 std::string read_link(const SiteJob& job, size_t k) {
@@ -190,8 +194,17 @@ std::string read_link(const SiteJob& job, size_t k) {
 std::string publish_article(const SiteJob& job, size_t k) {
     const auto& all = *job.articles;
     const Article& a = all[k];
-    const std::string path = fs::absolute(job.issue / a.file).string();
-    ArticleRuns runs = run_article([&](sim::Machine& m) { m.drive.set_folder(job.issue.string()); }, path);
+    const ArticleCheck& read = job.checked->articles[k];
+    const Pictures& pics = job.checked->pictures;
+    // The issue's files as they were read and checked, in memory.
+    ArticleRuns runs = run_article(
+        [&](sim::Machine& m) {
+            m.drive.use_memory();
+            m.drive.put(pics.pointer.name, pics.pointer.bytes);
+            m.drive.put(pics.background.name, pics.background.bytes);
+            m.drive.put(a.file, read.bytes);
+        },
+        a.file, read.report.slots);
     if (!runs.error.empty()) return "!" + a.file + ": " + runs.error;
     const std::string title = a.title.empty() ? article_title(runs, a.file) : a.title;
     PageLinks links;
@@ -205,7 +218,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
     const fs::path dir = job.out / a.slug;
     fs::create_directory(dir, ec);
     std::string why;
-    const auto& prn = runs.printed.printer;
+    const auto& prn = runs.viewer.printer;
     if (ec) return "!cannot make " + dir.string() + " (" + ec.message() + ")";
     if (!write_article_pages(dir.string(), runs, title, a.lang.empty() ? job.lang : a.lang, links, why) ||
         !host::write_printout_pdf((job.out / (a.slug + ".pdf")).string(), prn.data(), prn.size(), why, job.date) ||
@@ -304,24 +317,24 @@ std::string contents_html(const std::string& title, const std::string& descripti
 }  // namespace
 
 int site_main(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string issue_arg, site_arg, title, lang, web;
+    Parsed p;
+    if (!parse_args("site", args, p, err)) return 2;
+    if (args.empty()) return bad_usage("site", err);
+    if (p.operands.size() != 1)
+        return bad_usage("site", err, p.operands.empty() ? "ISSUE_DIR is missing: the issue's folder"
+                                                         : "one ISSUE_DIR at a time");
+    const std::string issue_arg = p.operands[0], site_arg = p.get("-o"), web = p.get("--web");
+    std::string title = p.get("--title"), lang = p.get("--lang");
+    if (site_arg.empty()) return bad_usage("site", err, "-o SITE_DIR is missing: the folder to write the site into");
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        bool more = i + 1 < args.size();
-        if (a == "-o" && more) site_arg = args[++i];
-        else if (a == "--title" && more) title = args[++i];
-        else if (a == "--lang" && more) lang = args[++i];
-        else if (a == "--web" && more) web = args[++i];
-        else if (a == "-j" && more) {
-            char* end = nullptr;
-            long n = std::strtol(args[++i].c_str(), &end, 10);
-            if (*end || n < 1 || n > 256) return bad_usage("site", err);
-            jobs = static_cast<int>(n);
-        } else if (a.rfind("-", 0) == 0 || !issue_arg.empty()) return bad_usage("site", err);
-        else issue_arg = a;
+    if (p.has("-j")) {
+        const std::string j = p.get("-j");
+        char* end = nullptr;
+        long n = std::strtol(j.c_str(), &end, 10);
+        if (j.empty() || *end || n < 1 || n > 256)
+            return bad_usage("site", err, "-j " + j + ": N is a number of articles at a time from 1 to 256");
+        jobs = static_cast<int>(n);
     }
-    if (issue_arg.empty() || site_arg.empty()) return bad_usage("site", err);
     if (!lang.empty() && !valid_lang(lang)) {
         err << "tvmag: --lang " << lang << " is not a language tag (like de or de-AT)\n";
         return 2;
@@ -359,17 +372,25 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     }
 
     // Checked first: an error stops the publication before anything is written.
-    Args check = {"--drive", issue.string()};
-    for (const auto& a : articles) check.push_back((issue / a.file).string());
-    std::ostringstream found;
-    int checked = check_main(check, found, err);
-    if (checked != 0) {
-        err << found.str() << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
-        return checked;
+    std::vector<std::string> paths;
+    for (const auto& a : articles) paths.push_back((issue / a.file).string());
+    const IssueCheck checked = check_issue(issue.string(), paths);
+    if (!checked.unreadable.empty()) {
+        err << "tvmag: cannot read " << checked.unreadable << "\n"
+            << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
+        return 2;
     }
-    std::istringstream findings(found.str());
-    for (std::string line; std::getline(findings, line);)
-        if (line.find(": warning: ") != std::string::npos) err << line << "\n";
+    std::ostringstream found;
+    print_check(checked, found, err);
+    if (checked.errors > 0) {
+        err << found.str() << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
+        return 1;
+    }
+    for (const auto& f : checked.pictures.findings)
+        if (f.kind == Finding::Warning) err << format(f) << "\n";
+    for (const auto& a : checked.articles)
+        for (const auto& f : a.report.findings)
+            if (f.kind == Finding::Warning) err << format(f) << "\n";
 
     give_slugs(articles);
     const fs::path parent = site.parent_path();
@@ -388,20 +409,19 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
         err << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
         return 1;
     };
-    // The issue as on its disk, for the live viewer; the page itself, once.
-    sim::Drive drive;
-    drive.set_folder(issue.string());
-    std::vector<fs::path> pictures;  // by the names the viewer finds them by, in any case
-    for (const char* p : kPictures) {
-        pictures.push_back(drive.resolve(p));
-        if (!copy_whole(pictures.back(), fresh / "issue" / pictures.back().filename(), why)) return fail(why);
+    // The issue as on its disk, for the live viewer (the pictures by the
+    // names the viewer found them by, in any case); the page itself, once.
+    std::vector<fs::path> pictures;
+    for (const PictureFile* pic : {&checked.pictures.pointer, &checked.pictures.background}) {
+        pictures.push_back(pic->path);
+        if (!write_whole(fresh / "issue" / pictures.back().filename(), pic->bytes, why)) return fail(why);
     }
-    for (const auto& a : articles)
-        if (!copy_whole(issue / a.file, fresh / "issue" / a.file, why)) return fail(why);
+    for (size_t k = 0; k < articles.size(); ++k)
+        if (!write_whole(fresh / "issue" / articles[k].file, checked.articles[k].bytes, why)) return fail(why);
     for (const char* f : kWebFiles)
         if (!copy_whole(web_dir / f, fresh / "viewer" / f, why)) return fail(why);
 
-    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), &articles};
+    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), &articles, &checked};
     if (!publish_all(job, jobs, err)) return fail("");
     const std::string toc = contents_html(title, host::cp437_to_utf8(contents.description), lang, job);
     if (!host::write_file_whole((fresh / "index.html").string(), reinterpret_cast<const uint8_t*>(toc.data()), toc.size(), why))

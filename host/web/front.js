@@ -5,9 +5,11 @@
 // the screen's text, the printouts and the page's panels.
 'use strict';
 (() => {
-  const PICTURES = ['plomvex3.vxg', 'plomvex4.vxg'];
+  // The viewer's constants (viewer/limits.h), written in by the build.
+  const PICTURES = ['@TVIEWTM_POINTER_PICTURE@', '@TVIEWTM_SCREEN_PICTURE@'];
   const MAX_FILE = 4 << 20;  // far more than the viewer can read of an article or a picture
-  const MAX_LINES = 600, LINE_BYTES = 91;  // the viewer's text buffer
+  const MAX_LINES = @TVIEWTM_MAX_LINES@, LINE_BYTES = @TVIEWTM_LINE_BYTES@;  // the viewer's text buffer
+  const SHEET_LINES = @TVIEWTM_SHEET_LINES@;  // a printer's sheet
   const RUNNING = 1, PICTURE = 2, CONSOLE = 4, PRINTOUT = 8, IDLE = 32;
   const HEARTBEAT = 250;  // ms between frames while the program only polls
   const W = 640, H = 480;  // the program's picture
@@ -299,16 +301,16 @@
       $('printout').hidden = false;
     }
   }
-  // The print view: 80 columns of a monospace font, a sheet per 72 lines
+  // The print view: 80 columns of a monospace font, a sheet per SHEET_LINES lines
   // and at every form feed.
   function printView() {
     const view = $('printview');
     view.textContent = '';
     printText.replace(/\f$/, '').split('\f').forEach((part) => {
       const lines = part.replace(/\n$/, '').split('\n');
-      for (let i = 0; i < lines.length; i += 72) {
+      for (let i = 0; i < lines.length; i += SHEET_LINES) {
         const pre = document.createElement('pre');
-        pre.textContent = lines.slice(i, i + 72).join('\n');
+        pre.textContent = lines.slice(i, i + SHEET_LINES).join('\n');
         view.append(pre);
       }
     });
