@@ -106,8 +106,18 @@ std::string missing(std::initializer_list<const char*> tools) {
 
 bool usable(const char* tool, const std::string& unchecked) {
     if (missing({tool}).empty()) return true;
-    if (under_ci()) ADD_FAILURE() << tool << " is not installed (under CI nothing is skipped)";
-    else std::printf("SKIP: %s is not installed: %s unchecked\n", tool, unchecked.c_str());
+    if (under_ci()) {
+        ADD_FAILURE() << tool << " is not installed (under CI nothing is skipped)";
+        return false;
+    }
+    std::printf("SKIP: %s is not installed: %s unchecked\n", tool, unchecked.c_str());
+    if (const char* list = std::getenv("TVIEWTM_SKIPS"))  // tools/test-all.sh lists them at the end
+        if (FILE* f = std::fopen(list, "a")) {
+            const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::fprintf(f, "%s.%s: %s is not installed: %s unchecked\n", t ? t->test_suite_name() : "",
+                         t ? t->name() : "", tool, unchecked.c_str());
+            std::fclose(f);
+        }
     return false;
 }
 
