@@ -73,7 +73,14 @@ public:
                     plural(static_cast<int>(text_.size() - table.stop - 1), "byte", "bytes") +
                     " after it are never shown or printed");
         if (table.cut != kNone) {
-            add(table.cut, Finding::Error, "line-table-full", "the viewer keeps 600 lines: from here on nothing is shown or printed");
+            const int before = pos_[table.cut].line - 1;  // the lines the table holds
+            add(table.cut, Finding::Error, "line-table-full",
+                before == static_cast<int>(table.slots.size())
+                    ? "the viewer keeps 600 lines: from here on nothing is shown or printed"
+                    : "the viewer's line table is full: its " + std::to_string(table.slots.size()) +
+                          " slots hold the " + plural(before, "line", "lines") +
+                          " before this one (a line over 90 bytes takes a slot for each 90): from here on nothing is "
+                          "shown or printed");
         } else if (table.tail != kNone) {
             size_t end = table.stop != kNone ? table.stop : text_.size();
             int n = static_cast<int>(std::count_if(text_.begin() + static_cast<long>(table.tail),
@@ -83,6 +90,16 @@ public:
                 "the " + plural(n, "byte", "bytes") +
                     " after the last line feed are never shown or printed: end the line with a line feed");
         }
+        // Page forward turns while the page's last row is within the text: a
+        // text of whole pages has an empty one after them.
+        const int slots = static_cast<int>(table.slots.size());
+        if (table.cut == kNone && slots >= kRows && slots % kRows == 0)
+            out_.push_back({file_, 0, 0, Finding::Note,
+                            "the reader can page onto an empty page " + std::to_string(slots / kRows + 1) +
+                                ": the text fills its " + std::to_string(slots / kRows) + " pages exactly (" +
+                                plural(slots, "table slot", "table slots") +
+                                "); a line more or less ends it on a page that holds text",
+                            "empty-page"});
         // The first page is drawn over the picture, and over the cleared
         // text area when the reader comes back to it.
         pages_back_ = table.slots.size() >= static_cast<size_t>(kRows);
@@ -442,6 +459,10 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
 
 }  // namespace
 
+std::string lines_and_slots(int lines, int slots) {
+    return plural(lines, "line", "lines") + (slots != lines ? ", " + plural(slots, "table slot", "table slots") : "");
+}
+
 int text_pages(int slots) { return slots == 0 ? 1 : (slots + kRows - 1) / kRows; }
 
 std::string plural(int n, const char* one, const char* many) {
@@ -491,8 +512,7 @@ std::string summary(const std::string& file, const ArticleReport& rep) {
         e += f.kind == Finding::Error;
         w += f.kind == Finding::Warning;
     }
-    std::string slots = rep.slots != rep.lines ? ", " + plural(rep.slots, "table slot", "table slots") : "";
-    return file + ": " + plural(rep.lines, "line", "lines") + slots + ", " + plural(rep.pages, "page", "pages") +
+    return file + ": " + lines_and_slots(rep.lines, rep.slots) + ", " + plural(rep.pages, "page", "pages") +
            ", " + plural(e, "error", "errors") + ", " + plural(w, "warning", "warnings");
 }
 

@@ -38,7 +38,7 @@ struct Article {
     std::string title;  // from contents.txt, else from its printout
     std::string slug;   // its pages' folder and its printouts' names
     std::string lang;   // its own language, when the contents file gives one
-    int lines = 0, pages = 0;
+    int lines = 0, slots = 0, pages = 0;  // lines as the editor counts them
 };
 
 std::string lower(std::string s) {
@@ -203,7 +203,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
             m.drive.put(pics.background.name, pics.background.bytes);
             m.drive.put(a.file, read.bytes);
         },
-        a.file, read.report.slots);
+        a.file, read.report);
     if (!runs.error.empty()) return "!" + a.file + ": " + runs.error;
     const std::string title = a.title.empty() ? article_title(runs, a.file) : a.title;
     PageLinks links;
@@ -225,7 +225,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
         return "!" + a.file + ": " + why;
     // Only a title of the printout's own (one short line) goes back: the
     // answer stays far below what a pipe holds while the parent waits.
-    return std::to_string(runs.lines) + " " + std::to_string(runs.pages) + "\t" + (a.title.empty() ? title : "");
+    return std::to_string(runs.pages) + "\t" + (a.title.empty() ? title : "");
 }
 
 // Every article, up to `jobs` at a time, each in a child process.
@@ -275,18 +275,20 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
         char buf[4096];
         for (ssize_t n; (n = read(it->second.fd, buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
         close(it->second.fd);
-        Article& a = all[it->second.k];
+        const size_t it_k = it->second.k;
+        Article& a = all[it_k];
         running.erase(it);
-        int lines = 0, pages = 0;
+        int pages = 0;
         size_t tab = answer.find('\t');
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty() || answer[0] == '!' ||
-            tab == std::string::npos || std::sscanf(answer.c_str(), "%d %d", &lines, &pages) != 2) {
+            tab == std::string::npos || std::sscanf(answer.c_str(), "%d", &pages) != 1) {
             err << "tvmag: " << (answer.size() > 1 && answer[0] == '!' ? answer.substr(1) : a.file + ": the viewer's run failed")
                 << "\n";
             ok = false;
             continue;
         }
-        a.lines = lines;
+        a.lines = job.checked->articles[it_k].report.lines;
+        a.slots = job.checked->articles[it_k].report.slots;
         a.pages = pages;
         if (a.title.empty()) a.title = answer.substr(tab + 1);
     }
@@ -302,7 +304,7 @@ std::string contents_html(const std::string& title, const std::string& descripti
     for (size_t k = 0; k < all.size(); ++k) {
         const Article& a = all[k];
         const std::string t = html_escape(a.title);
-        h += "<li id=\"a-" + std::to_string(k + 1) + "\">\n<h2>" + t + "</h2>\n<p>" + plural(a.lines, "line", "lines") +
+        h += "<li id=\"a-" + std::to_string(k + 1) + "\">\n<h2>" + t + "</h2>\n<p>" + lines_and_slots(a.lines, a.slots) +
              ", " + plural(a.pages, "page", "pages") + "</p>\n<ul class=\"links\">" +
              "<li><a href=\"" + html_escape(read_link(job, k)) + "\">Read<span class=\"vh\"> " + t + "</span></a></li>" +
              "<li><a href=\"" + a.slug + "/index.html\">Text<span class=\"vh\"> of " + t + "</span></a></li>" +

@@ -124,6 +124,10 @@ struct ArticleReport {
 ArticleReport check_article(const std::string& file, const std::vector<uint8_t>& bytes,
                             const Backdrop* backdrop = nullptr);
 
+// "17 lines, 18 table slots": an article's lines as the editor counts
+// them, and the table slots they fill only where those differ.
+std::string lines_and_slots(int lines, int slots);
+
 // The pages that hold text of an article filling `slots` table slots (at
 // least the first).
 int text_pages(int slots);
