@@ -62,8 +62,8 @@ bool has_ink(uint8_t ch) {
 class TextCheck {
 public:
     TextCheck(const std::string& file, const std::vector<uint8_t>& text, const std::vector<Pos>& pos,
-              const Backdrop* backdrop, bool utf8, std::vector<Finding>& out)
-        : file_(file), text_(text), pos_(pos), backdrop_(backdrop), utf8_(utf8), out_(out) {}
+              const Backdrop* backdrop, const std::string& convert_options, std::vector<Finding>& out)
+        : file_(file), text_(text), pos_(pos), backdrop_(backdrop), convert_options_(convert_options), out_(out) {}
 
     int run() {
         const article::Table table = article::read_table(text_.data(), text_.size());
@@ -226,7 +226,7 @@ private:
             add(at(tab_at), Finding::Warning, "tab",
                 "tab (09h) is drawn as \"" + shown('\t') + "\" and sent to the printer as a tab" +
                     (tabs > 1 ? " (" + plural(tabs, "tab", "tabs") + " in this line)" : std::string()) +
-                    "; `tvmag convert " + (utf8_ ? "--to cp437 " : "") + "--expand-tabs " + file_ +
+                    "; `tvmag convert " + convert_options_ + "--expand-tabs " + shell_quote(file_) +
                     " OUT` turns tabs into blanks");
         if (controls > 0) {
             uint8_t c = s.b[control_at];
@@ -402,7 +402,7 @@ private:
     const std::vector<uint8_t>& text_;
     const std::vector<Pos>& pos_;
     const Backdrop* backdrop_;
-    bool utf8_;  // the file is UTF-8: `text_` is what `convert` makes of it
+    const std::string& convert_options_;  // of a UTF-8 file, what `convert` needs: `text_` is what it makes
     std::vector<Finding>& out_;
     bool pages_back_ = false;
 };
@@ -415,8 +415,25 @@ int file_lines(const std::vector<uint8_t>& b) {
 // A UTF-8 article: one error saying so, then what the reader would see of
 // the text `convert` makes of it.
 void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std::vector<Finding>& out,
-                std::vector<uint8_t>& text, std::vector<Pos>& pos) {
+                std::vector<uint8_t>& text, std::vector<Pos>& pos, std::string& options) {
     FromUtf8 conv = from_utf8(file, bytes, false);
+    // The options its conversion needs: the stand-ins, and a "?" for each
+    // character without one, for the author to choose better.
+    bool stand_ins = false;
+    std::string replace, choose;
+    std::vector<char32_t> chosen;
+    for (const Finding& f : conv.findings) {
+        stand_ins |= f.stand_in;
+        if (f.code != "no-cp437-form" || f.stand_in || std::find(chosen.begin(), chosen.end(), f.ch) != chosen.end())
+            continue;
+        chosen.push_back(f.ch);
+        std::string c;
+        host::append_utf8(c, f.ch);
+        replace += "--replace " + shell_quote(c + "=?") + " ";
+        choose += (choose.empty() ? "" : ", ") + c;
+    }
+    if (!choose.empty()) choose = " (each \"?\" there stands for " + choose + ": put the text you want in its place)";
+    options = "--to cp437 " + std::string(stand_ins ? "--translit " : "") + replace;
     int sequences = 0, first_len = 0;
     Pos p, first_at;
     size_t first = 0;
@@ -426,11 +443,8 @@ void check_utf8(const std::string& file, const std::vector<uint8_t>& bytes, std:
         if (bytes[i] == '\n') { ++p.line; p.col = 1; } else { ++p.col; }
         i += static_cast<size_t>(n);
     }
-    bool stand_ins =
-        std::any_of(conv.findings.begin(), conv.findings.end(), [](const Finding& f) { return f.stand_in; });
     std::string as_cp437,
-        convert = "; convert it with `tvmag convert --to cp437 " + std::string(stand_ins ? "--translit " : "") + file +
-                  " OUT`";
+        convert = "; convert it with `tvmag convert " + options + shell_quote(file) + " OUT`" + choose;
     if (conv.bom) {
         for (int k = 0; k < 3; ++k) as_cp437 += shown(bytes[static_cast<size_t>(k)]);
         std::string more = sequences > 0 ? " (and " + plural(sequences, "more character", "more characters") +
@@ -481,8 +495,9 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
     std::vector<uint8_t> text;
     std::vector<Pos> pos;
     const bool utf8 = is_utf8_text(bytes);
+    std::string convert_options;  // what `convert` needs to make code page 437 of it
     if (utf8) {
-        check_utf8(file, bytes, out, text, pos);
+        check_utf8(file, bytes, out, text, pos, convert_options);
     } else {
         text = bytes;
         pos.resize(bytes.size() + 1);
@@ -497,7 +512,7 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
                            "characters \"" + shown(0xEF) + shown(0xBB) + shown(0xBF) + "\"",
                            "bom"});
     }
-    rep.slots = TextCheck(file, text, pos, backdrop, utf8, out).run();
+    rep.slots = TextCheck(file, text, pos, backdrop, convert_options, out).run();
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
         return a.line != b.line ? a.line < b.line : a.col != b.col ? a.col < b.col : a.kind < b.kind;
     });
