@@ -57,23 +57,14 @@ open_window() {
     TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
     view_pid=$!
     track "$view_pid"
-    id=""
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no window appeared${1:+ $1}"
+    id=$(wait_window '^tviewtm$') || fail "no window appeared${1:+ $1}"
 }
 
 # Esc ends the program: its window closes and it exits with status 0.
 close_window() {
     xdotool key Escape
-    for _ in $(seq 50); do kill -0 "$view_pid" 2> /dev/null || break; sleep 0.1; done
-    kill -0 "$view_pid" 2> /dev/null && fail "the program did not end after Escape${1:+ $1}"
-    local status=0
-    wait "$view_pid" || status=$?
-    untrack "$view_pid"
+    local status
+    await_end "$view_pid" || fail "the program did not end after Escape${1:+ $1}"
     [ "$status" = 0 ] || fail "exit status $status after Escape${1:+ $1}"
 }
 
