@@ -1,8 +1,9 @@
 // The page's front onto the emulated PC (host/web/web_main.cpp in WebAssembly):
 // fetches or takes the article and the two pictures, starts the viewer,
 // feeds it keys by position, the mouse, taps, swipes and the wheel, shows
-// each emulated retrace on the canvas from requestAnimationFrame, and keeps
-// the screen's text, the printouts and the page's panels.
+// each emulated retrace on the canvas from requestAnimationFrame (none while
+// the program only waits for input), and keeps the screen's text, the
+// printouts and the page's panels.
 'use strict';
 (() => {
   // The viewer's constants (viewer/limits.h), written in by the build.
