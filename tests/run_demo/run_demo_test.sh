@@ -103,13 +103,7 @@ else
     bash tools/run-demo.sh < /dev/null > "$tmp/window.txt" 2>&1 &
     demo_pid=$!
     track "$demo_pid"
-    id=""
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no window appeared"
+    id=$(wait_window 30) || fail "no window appeared"
     sleep 2.5
     xdotool key --window "$id" Escape
     for _ in $(seq 100); do kill -0 "$demo_pid" 2> /dev/null || break; sleep 0.1; done

@@ -7,6 +7,8 @@
 #                        the test has waited for it itself
 #   start_xvfb [SCREEN]  Xvfb on a free display, DISPLAY exported; status 1 if
 #                        it does not come up
+#   wait_window [SECS]   prints the id of the program's window once it shows
+#                        (within SECS, default 10); status 1 if it does not
 #   under_ci, missing TOOL..., skip REASON: below
 
 harness() {
@@ -46,6 +48,16 @@ start_xvfb() {
     [ -s "$tmp/display" ] || return 1
     DISPLAY=:$(head -1 "$tmp/display")
     export DISPLAY
+}
+
+wait_window() {
+    local id _
+    for _ in $(seq $((${1:-10} * 10))); do
+        id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
 }
 
 # Under CI (CI set, and not "false" or "0") every tool is installed by the

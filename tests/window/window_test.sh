@@ -57,13 +57,7 @@ open_window() {
     TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
     view_pid=$!
     track "$view_pid"
-    id=""
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no window appeared${1:+ $1}"
+    id=$(wait_window) || fail "no window appeared${1:+ $1}"
 }
 
 # Esc ends the program: its window closes and it exits with status 0.
@@ -297,8 +291,7 @@ TVIEWTM_SCALE=1 "$bin" --script script.txt article.txt > out.txt 2> err.txt &
 view_pid=$!
 track "$view_pid"
 wait_until "the scripted window took no shot" test -s stuck.png
-id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
-[ -n "$id" ] || fail "no window for the printout"
+id=$(wait_window) || fail "no window for the printout"
 xdotool windowfocus "$id" 2> /dev/null
 xdotool key --clearmodifiers alt+F4          # openbox closes the window
 wait_until "the program did not end when its window closed" eval '! kill -0 "$view_pid" 2> /dev/null'
