@@ -6,7 +6,9 @@
 # 1. Without a display: the usage text, the missing-file, directory and
 #    missing-picture messages with their exit status (through an errorlevel
 #    ladder in the batch file), VESAMODE's mode list, and DOSBox's BIOS
-#    fonts, equal to the emulated card's on every glyph but a listed few.
+#    fonts, equal to the emulated card's on every glyph but a listed few;
+#    PLOMVEX.EXE on an issue without articles (find-first finds no *.TXT)
+#    and on a broken cover, with the emulated PC's messages.
 # 2. Under Xvfb: the demo disk, then the 50-line fixture text, driven by
 #    xdotool keys and mouse; window captures must equal, pixel for pixel,
 #    the emulated PC's screenshots at the same script moments.
@@ -29,7 +31,7 @@ if tool=$(missing dosbox); then
     skip "$tool is not installed"
     exit 77
 fi
-for f in dos/TVIEWTM.EXE dos/TVSTACK.EXE dos/VESAMODE.EXE dos/FONTDUMP.EXE dos/dosref tviewtm \
+for f in dos/TVIEWTM.EXE dos/PLOMVEX.EXE dos/TVSTACK.EXE dos/VESAMODE.EXE dos/FONTDUMP.EXE dos/dosref tviewtm \
          dos/disk/TVIEWTM.EXE dos/fixtures/PAGES50.TXT; do
     [ -e "$BUILD/$f" ] || { echo "e2e: $BUILD/$f is missing (build first)"; exit 1; }
 done
@@ -117,8 +119,11 @@ expect_rc() {  # NAME GOT WANT
 
 # ---------------------------------------------------------------- part 1
 C1=$WORK/c1
-mkdir -p "$C1/ADIR" "$C1/NOPIC"
-cp "$BUILD/dos/TVIEWTM.EXE" "$BUILD/dos/VESAMODE.EXE" "$BUILD/dos/FONTDUMP.EXE" "$C1/"
+mkdir -p "$C1/ADIR" "$C1/NOPIC" "$C1/EMPTY" "$C1/COVER"
+cp "$BUILD/dos/TVIEWTM.EXE" "$BUILD/dos/VESAMODE.EXE" "$BUILD/dos/FONTDUMP.EXE" "$BUILD/dos/PLOMVEX.EXE" "$C1/"
+printf 'NOTIZ\r\n' > "$C1/EMPTY/NOTIZ.DOC"
+printf 'A\r\n' > "$C1/COVER/A.TXT"
+head -c 2000 /dev/zero | tr '\0' '\n' > "$C1/COVER/PLOMVEX.PCX"
 cp "$BUILD/dos/fixtures/PAGES50.TXT" "$C1/NOPIC/"
 printf 'x' > "$C1/KEY.TXT"
 {
@@ -128,6 +133,10 @@ printf 'x' > "$C1/KEY.TXT"
     printf 'TVIEWTM ADIR > DIR.TXT\r\n';           ladder D
     printf 'cd NOPIC\r\n'
     printf 'C:\\TVIEWTM PAGES50.TXT > C:\\PIC.TXT\r\n'; ladder P
+    printf 'cd \\EMPTY\r\n'
+    printf 'C:\\PLOMVEX > C:\\EMPTY.TXT\r\n';      ladder E
+    printf 'cd \\COVER\r\n'
+    printf 'C:\\PLOMVEX > C:\\COVER.TXT\r\n';      ladder C
     printf 'cd \\\r\n'
     printf 'VESAMODE < KEY.TXT > MODES.TXT\r\n';   ladder V
     printf 'FONTDUMP\r\n';                         ladder F
@@ -143,6 +152,10 @@ expect_file "directory as text file" "$C1/DIR.TXT" "Kritischer Fehler: Textdatei
 expect_rc "directory as text file" "$(rc_of "$C1" D)" 1
 expect_file "missing pointer picture message" "$C1/PIC.TXT" "PCX-Datei kann nicht geladen werden!"
 expect_rc "missing pointer picture" "$(rc_of "$C1" P)" 1
+expect_file "PLOMVEX: no articles" "$C1/EMPTY.TXT" "Kritischer Fehler: Diese Ausgabe enth\x84lt keine Artikel.\r\n"
+expect_rc "PLOMVEX: no articles" "$(rc_of "$C1" E)" 1
+expect_file "PLOMVEX: a broken cover" "$C1/COVER.TXT" "Kritischer Fehler: Titelbild PLOMVEX.PCX ist besch\x84digt.\r\n"
+expect_rc "PLOMVEX: a broken cover" "$(rc_of "$C1" C)" 1
 if grep -q "^VESA VBE Version 2.0 gefunden" "$C1/MODES.TXT" 2>/dev/null &&
    grep -q "^     640 x  480, 8 Bits pro Pixel Farbtiefe" "$C1/MODES.TXT"; then
     ok "VESAMODE lists VBE 2.0 and 640 x 480 x 8"

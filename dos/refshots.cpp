@@ -11,6 +11,7 @@
 // to DIR the way FONTDUMP.EXE does, for comparing with DOSBox's.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "formats/read_file.h"

@@ -61,6 +61,11 @@ void drawrow(int16_t i, bool chosen) {
         for (int k = 0; k < 3; ++k) cell('.', ink, kTitleCol + shown + k, row);
 }
 
+void mark(uint8_t ch, int row) {
+    ground(kRight - 4, kRight - 2, row, kGround);
+    cell(ch, kFrame, kRight - 3, row);
+}
+
 // The frame; a triangle in its top or bottom edge says more titles lie
 // above or below.
 void drawframe(void) {
@@ -77,8 +82,8 @@ void drawframe(void) {
     cell(0xBB, kFrame, kRight, kTop);
     cell(0xC8, kFrame, kLeft, kBottom);
     cell(0xBC, kFrame, kRight, kBottom);
-    if (listtop > 0) cell(0x1E, kFrame, kRight - 3, kTop);
-    if (listtop + kListRows < articlecount) cell(0x1F, kFrame, kRight - 3, kBottom);
+    if (listtop > 0) mark(0x1E, kTop);
+    if (listtop + kListRows < articlecount) mark(0x1F, kBottom);
 }
 
 // A line of text centred on `row`, on the list's ground one cell wider on

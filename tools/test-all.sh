@@ -46,6 +46,7 @@ echo "== soak: ${SOAK_RUNS:-3000} random sessions"
 SOAK_RUNS=${SOAK_RUNS:-3000} ctest_all build -R '^Soak\.' --timeout 1200
 echo "== window under Xvfb"
 bash tests/window/window_test.sh build
+bash tests/window/plomvex_window_test.sh build
 echo "== tools/run-demo.sh: the site served without a display, the window with one"
 bash tests/run_demo/run_demo_test.sh build
 echo "== the web page in headless chromium"

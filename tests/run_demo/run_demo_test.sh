@@ -103,14 +103,10 @@ else
     bash tools/run-demo.sh < /dev/null > "$tmp/window.txt" 2>&1 &
     demo_pid=$!
     track "$demo_pid"
-    id=$(wait_window 30) || fail "no window appeared"
+    id=$(wait_window '^tviewtm$' 300) || fail "no window appeared"
     sleep 2.5
     xdotool key --window "$id" Escape
-    for _ in $(seq 100); do kill -0 "$demo_pid" 2> /dev/null || break; sleep 0.1; done
-    kill -0 "$demo_pid" 2> /dev/null && fail "the window did not end on Escape"
-    status=0
-    wait "$demo_pid" || status=$?
-    untrack "$demo_pid"
+    await_end "$demo_pid" 100 || fail "the window did not end on Escape"
     [ "$status" = 0 ] || fail "the window route: status $status"
 fi
 echo "run_demo_test: passed"

@@ -7,9 +7,7 @@
 #                        the test has waited for it itself
 #   start_xvfb [SCREEN]  Xvfb on a free display, DISPLAY exported; status 1 if
 #                        it does not come up
-#   wait_window [SECS]   prints the id of the program's window once it shows
-#                        (within SECS, default 10); status 1 if it does not
-#   under_ci, missing TOOL..., skip REASON: below
+#   under_ci, missing TOOL..., skip REASON, wait_window CLASS, await_end PID: below
 
 harness() {
     harness_name=$1
@@ -50,16 +48,6 @@ start_xvfb() {
     export DISPLAY
 }
 
-wait_window() {
-    local id _
-    for _ in $(seq $((${1:-10} * 10))); do
-        id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
 # Under CI (CI set, and not "false" or "0") every tool is installed by the
 # test command itself: a missing one is a failure, never a skip.
 under_ci() { [ -n "${CI:-}" ] && [ "$CI" != false ] && [ "$CI" != 0 ]; }
@@ -83,4 +71,29 @@ skip() {
     fi
     echo "$harness_name: SKIP: $1"
     if [ -n "${TVIEWTM_SKIPS:-}" ]; then echo "$harness_name: $1" >> "$TVIEWTM_SKIPS"; fi
+}
+
+# wait_window CLASS [TENTHS]: the id of the first visible window of that
+# class (a pattern, as xdotool takes it), printed once it is there; status 1
+# when none came within TENTHS tenths of a second (default 100).
+wait_window() {
+    local _ id
+    for _ in $(seq "${2:-100}"); do
+        id=$(xdotool search --onlyvisible --class "$1" 2> /dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# await_end PID [TENTHS]: waits until the tracked child PID has ended and
+# untracks it, its exit status in $status; status 1 when it still ran after
+# TENTHS tenths of a second (default 50).
+await_end() {
+    local _
+    for _ in $(seq "${2:-50}"); do kill -0 "$1" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2> /dev/null && return 1
+    status=0
+    wait "$1" || status=$?
+    untrack "$1"
 }

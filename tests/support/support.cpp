@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "formats/read_file.h"
 #include "sim/font_rom.h"
 #include "tests/support/fixtures.h"
 
@@ -77,8 +77,9 @@ Run run_viewer(const TempDir& dir, const std::vector<std::string>& args, const s
 }
 
 std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    host::read_file(path, bytes);
+    return bytes;
 }
 
 int run_process(const std::string& cmdline, std::string& out) {

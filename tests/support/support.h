@@ -13,6 +13,7 @@
 
 int tviewtm_program(int argc, char** argv);
 int vesamodes_program(int argc, char** argv);
+int plomvex_program(int argc, char** argv);
 
 namespace tt {
 

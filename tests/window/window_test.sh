@@ -57,17 +57,14 @@ open_window() {
     TVIEWTM_SCALE=1 "$bin" article.txt > out.txt 2> err.txt &
     view_pid=$!
     track "$view_pid"
-    id=$(wait_window) || fail "no window appeared${1:+ $1}"
+    id=$(wait_window '^tviewtm$') || fail "no window appeared${1:+ $1}"
 }
 
 # Esc ends the program: its window closes and it exits with status 0.
 close_window() {
     xdotool key Escape
-    for _ in $(seq 50); do kill -0 "$view_pid" 2> /dev/null || break; sleep 0.1; done
-    kill -0 "$view_pid" 2> /dev/null && fail "the program did not end after Escape${1:+ $1}"
-    local status=0
-    wait "$view_pid" || status=$?
-    untrack "$view_pid"
+    local status
+    await_end "$view_pid" || fail "the program did not end after Escape${1:+ $1}"
     [ "$status" = 0 ] || fail "exit status $status after Escape${1:+ $1}"
 }
 
@@ -291,7 +288,7 @@ TVIEWTM_SCALE=1 "$bin" --script script.txt article.txt > out.txt 2> err.txt &
 view_pid=$!
 track "$view_pid"
 wait_until "the scripted window took no shot" test -s stuck.png
-id=$(wait_window) || fail "no window for the printout"
+id=$(wait_window '^tviewtm$') || fail "no window for the printout"
 xdotool windowfocus "$id" 2> /dev/null
 xdotool key --clearmodifiers alt+F4          # openbox closes the window
 wait_until "the program did not end when its window closed" eval '! kill -0 "$view_pid" 2> /dev/null'
