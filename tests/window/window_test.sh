@@ -291,10 +291,7 @@ wait_until "the scripted window took no shot" test -s stuck.png
 id=$(wait_window '^tviewtm$') || fail "no window for the printout"
 xdotool windowfocus "$id" 2> /dev/null
 xdotool key --clearmodifiers alt+F4          # openbox closes the window
-wait_until "the program did not end when its window closed" eval '! kill -0 "$view_pid" 2> /dev/null'
-status=0
-wait "$view_pid" || status=$?
-untrack "$view_pid"
+await_end "$view_pid" 200 || fail "the program did not end when its window closed"
 [ "$status" = 0 ] || fail "exit status $status after closing the window in a printout"
 grep -q "^tviewtm: switched off in the middle of a printout; it was not written$" err.txt ||
     fail "closing in a printout said: $(cat err.txt)"
