@@ -1062,3 +1062,39 @@ TEST(TvmagHelp, TheMarkupExamplesAreTrue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command `check` suggests, pasted into a POSIX shell in the
+// article's folder, runs and succeeds; what it writes checks without errors.
+TEST(TvmagCheck, SuggestedCommandsRun) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    const std::string name = "Gr\u00FC\u00DFe an alle's.txt";
+    dir.write(name, "\u201EGr\u00FC\u00DFe\u201C \U0001F642 und \u2605\n\tTabelle\t1\n");
+    std::string out;
+    EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " check \"" + name + "\"", out), 1);
+    std::vector<std::string> commands;
+    for (size_t a = out.find('`'); a != std::string::npos; a = out.find('`', out.find('`', a + 1) + 1))
+        commands.push_back(out.substr(a + 1, out.find('`', a + 1) - a - 1));
+    ASSERT_EQ(commands.size(), 2u) << out;  // the conversion, and the tabs' advice
+    EXPECT_NE(out.find("--replace '\U0001F642=TEXT'"), std::string::npos) << out;
+    for (const std::string& c : commands) {
+        SCOPED_TRACE(c);
+        ASSERT_EQ(c.rfind("tvmag ", 0), 0u);
+        std::string said;
+        EXPECT_EQ(tt::run_process("cd " + dir.path + " && rm -f OUT && " TVMAG_BIN + c.substr(5) + " 2>&1", said), 0)
+            << said;
+        EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " check OUT", said), 0) << said;
+    }
+    // The chosen text in place of the "?".
+    std::ostringstream o, e;
+    EXPECT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", "--replace", "\U0001F642=:-)", "--replace",
+                                   "\u2605=*", dir.path + "/" + name, dir.path + "/B.TXT"},
+                                  o, e),
+              0)
+        << e.str();
+    EXPECT_EQ(slurp(dir.path + "/B.TXT"), "\"Gr\x81\xE1" "e\" :-) und *\n\tTabelle\t1\n");
+}
+
+}  // namespace
