@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/support.h"
+#include "viewer/issuebox.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -24,12 +26,13 @@ std::string cp437(const std::u32string& s) {
     return out;
 }
 
-std::string header() {
+std::string header(const std::u32string& second = U"",
+                   const std::u32string& third = U"diesem  Text auf ein Blatt Papier. Wenn du mit allen Artikeln  fertig  bist,") {
     const std::u32string rule(76, U'─');
     const std::u32string box[6] = {
         U"┌" + rule + U"┐",
-        U"│Dieser  Text stammt aus WUMa-PaXuLoM #6. Bitte schreibe deinen Kommentar  zu│",
-        U"│diesem  Text auf ein Blatt Papier. Wenn du mit allen Artikeln  fertig  bist,│",
+        second.empty() ? U"│Dieser  Text stammt aus WUMa-PaXuLoM #6. Bitte schreibe deinen Kommentar  zu│" : U"│" + second + U"│",
+        U"│" + third + U"│",
         U"│schicke uns deine Kommentare. Wir benötigen unbedingt Feedback, sonst wissen│",
         U"│wir nicht, was unsere Leser interessiert und was wir schreiben sollen!      │",
         U"└" + rule + U"┘",
@@ -57,7 +60,7 @@ const std::string kKeyP = "press p\nwait 100\nrelease p\nwait 100\n";
 
 TEST(Printout, HeaderOnlyForATextWithoutLines) {
     std::string h = header();
-    EXPECT_EQ(h.size(), 482u);
+    EXPECT_EQ(h.size(), size_t{kBoxBytes});
     EXPECT_EQ(print("", kKeyP), h + "\x0C");
     EXPECT_EQ(print("no line feed", kKeyP).size(), 483u);
 }
@@ -67,6 +70,31 @@ TEST(Printout, TextWithoutMarkupAndUncut) {
     std::string text = "^3Hallo\n^01^3x^00y\n^5^6\n\n" + ninety + "\nraw ^01\xF8" "A^00 end^\n\xF8" "Az^^b\n";
     std::string want = header() + "Hallo\n\r^3xy\n\r\n\r\n\r" + ninety + "\n\rraw \xF8" "A end\n\rzb\n\r\x0C";
     EXPECT_EQ(print(text, kKeyP), want);
+}
+
+// The issue's name in the box, set in the program's data before it runs:
+// the box keeps its width, its borders and its other words.
+TEST(Printout, TheIssuesNameInTheBox) {
+    struct Case {
+        const char* name;
+        std::string want;
+    } cases[] = {
+        {"", header()},
+        {"WUMa-PaXuLoM #6", header()},
+        {"BITPOST Nr. 3", header(U"Dieser  Text stammt aus BITPOST Nr. 3. Bitte schreibe  deinen  Kommentar  zu")},
+        {"  Die  Bitschubser Nr.7 ",  // 20 characters: the most that fit
+         header(U"Dieser Text stammt aus Die Bitschubser Nr.7. Bitte schreibe deinen Kommentar",
+                U"zu diesem Text auf ein Blatt Papier. Wenn du mit allen Artikeln fertig bist,")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(setissuename(reinterpret_cast<const uint8_t*>(c.name))) << c.name;
+        EXPECT_EQ(print("x\n", kKeyP), c.want + "x\n\r\x0C") << c.name;
+    }
+    for (const char* refused : {"Die Bitschubser Nr. 7", "x\x0C", "   ", "Ein Name, der nicht in das Feld passt"})
+        EXPECT_FALSE(setissuename(reinterpret_cast<const uint8_t*>(refused))) << refused;
+    EXPECT_EQ(issuefield.name[2], 'D');  // a refused name leaves the field as it was
+    ASSERT_TRUE(setissuename(reinterpret_cast<const uint8_t*>("")));
+    EXPECT_EQ(print("x\n", kKeyP), header() + "x\n\r\x0C");
 }
 
 TEST(Printout, TriggersAndTheButtonsStrictBounds) {

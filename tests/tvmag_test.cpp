@@ -62,6 +62,12 @@ bool shows(const tt::Run& r, int col, int row, uint8_t ch, uint8_t colour) {
     return tt::cell_shows(r.shots.at(0), col, row, ch, colour, under());
 }
 bool blank(const tt::Run& r, int col, int row) { return shows(r, col, row, ' ', 0); }
+// DAC entry `i` of a shot as the screen shows it (6 bits widened to 8), in
+// the findings' notation.
+std::string rgb(const sim::Picture& p, int i) {
+    auto w = [&](int c) { return std::to_string(p.dac[3 * i + c] << 2 | p.dac[3 * i + c] >> 4); };
+    return "(" + w(0) + ", " + w(1) + ", " + w(2) + ")";
+}
 
 struct Case {
     const char* what;
@@ -187,9 +193,10 @@ std::vector<Case> cases() {
          {"A.TXT:1:2: warning: \"^6\" draws \" = 64\" in colour 0 (0, 0, 255) on the background picture's colour 1 "
           "(0, 0, 255): contrast 1.00:1, invisible"},
          1,
-         [](const tt::Run& r) {  // drawn in colour 0, which the DAC gives the picture's colour
+         [](const tt::Run& r) {  // drawn in colour 0: on screen both are the colour the finding names
              EXPECT_TRUE(shows(r, 2, 0, '=', 0));
-             EXPECT_TRUE(std::equal(r.shots[0].dac.begin(), r.shots[0].dac.begin() + 3, r.shots[0].dac.begin() + 3));
+             EXPECT_EQ(rgb(r.shots[0], 0), "(0, 0, 255)");
+             EXPECT_EQ(rgb(r.shots[0], 1), "(0, 0, 255)");
              EXPECT_EQ(printed(r).at(0), "2 = 64");
          }},
         {"hard to read after ^S", "a^Sword\n",
@@ -293,15 +300,6 @@ TEST(TvmagCheck, TheLimitInsideAWrappedLine) {
     auto lines = printed(run);
     ASSERT_EQ(lines.size(), 599u);
     EXPECT_EQ(lines.back(), "L598");
-}
-
-// Bytes after the last line feed never form a line, however many.
-TEST(TvmagCheck, ALongTailFormsNoLine) {
-    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of("A\n" + std::string(200, 'x')));
-    EXPECT_EQ(findings(rep), std::vector<std::string>{
-                                 "A.TXT:2:1: warning: the 200 bytes after the last line feed are never shown or "
-                                 "printed: end the line with a line feed"});
-    EXPECT_EQ(rep.slots, 1);
 }
 
 // --- the pictures ---
@@ -693,7 +691,8 @@ TEST(TvmagCheck, OnLaterPagesTheGroundIsColour0) {
     ASSERT_EQ(run.shots.size(), 1u);
     std::vector<uint8_t> cleared(W * 480, 0);
     EXPECT_TRUE(tt::cell_shows(run.shots[0], 0, 0, 'b', 1, cleared));
-    EXPECT_TRUE(std::equal(run.shots[0].dac.begin(), run.shots[0].dac.begin() + 3, run.shots[0].dac.begin() + 3));
+    EXPECT_EQ(rgb(run.shots[0], 1), "(0, 0, 255)");
+    EXPECT_EQ(rgb(run.shots[0], 0), "(0, 0, 255)");
 }
 
 TEST(TvmagCheck, TheSummaryCountsLinesAndSlotsApart) {

@@ -10,6 +10,7 @@
 #include "formats/rgb.h"
 #include "formats/write_file.h"
 #include "sim/font_rom.h"
+#include "tvmag/article_model.h"
 #include "tvmag/tvmag.h"
 
 namespace tvmag {
@@ -133,7 +134,7 @@ ArticleRuns run_article(const DriveSetup& drive, const std::string& article, con
     const int slots = checked.slots;
     ArticleRuns a;
     a.file_lines = checked.lines;
-    a.pages = text_pages(slots);
+    a.pages = article::page_count(slots);
     a.viewer = show_and_print_run(drive, article, a.pages);
     if (!a.viewer.ok) {
         a.error = a.viewer.error;
@@ -195,8 +196,8 @@ bool write_article_pages(const std::string& dir, const ArticleRuns& runs, const 
                 "\" width=\"640\" height=\"480\" alt=\"Page " + n +
                 " as the viewer shows it; its text follows.\">\n<pre style=\"background:" + css(pic, back) +
                 ";color:" + fore + "\">";
-        for (int row = 0; row < 25 && p * 25 + row < runs.lines; ++row)
-            html += line_html(pic, palette, row, runs.viewer.lines[static_cast<size_t>(p * 25 + row)], back) + "\n";
+        for (int row = 0; row < kPageLines && p * kPageLines + row < runs.lines; ++row)
+            html += line_html(pic, palette, row, runs.viewer.lines[static_cast<size_t>(p * kPageLines + row)], back) + "\n";
         html += "</pre>\n</div>\n</section>\n";
     }
     html += "</main>\n";

@@ -477,7 +477,6 @@ std::string lines_and_slots(int lines, int slots) {
     return plural(lines, "line", "lines") + (slots != lines ? ", " + plural(slots, "table slot", "table slots") : "");
 }
 
-int text_pages(int slots) { return slots == 0 ? 1 : (slots + kRows - 1) / kRows; }
 
 std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -517,7 +516,7 @@ ArticleReport check_article(const std::string& file, const std::vector<uint8_t>&
         return a.line != b.line ? a.line < b.line : a.col != b.col ? a.col < b.col : a.kind < b.kind;
     });
     rep.lines = file_lines(bytes);
-    rep.pages = text_pages(rep.slots);
+    rep.pages = article::page_count(rep.slots);
     return rep;
 }
 

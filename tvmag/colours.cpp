@@ -12,6 +12,7 @@
 #include "formats/rgb.h"
 #include "sim/font_rom.h"
 #include "tvmag/tvmag.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -136,7 +137,7 @@ int colours_main(const Args& args, std::ostream& out, std::ostream& err) {
     if (p.has("--png") && png.empty()) return bad_usage("colours", err, "--png needs its FILE");
     Pictures pics = check_pictures(drive_dir);
     for (const auto& n : pics.notes) err << "tvmag: " << n << "\n";
-    const std::string picture = (std::filesystem::path(drive_dir) / kBackgroundFile).string();
+    const std::string picture = (std::filesystem::path(drive_dir) / kScreenPicture).string();
     if (!pics.have_backdrop) {
         for (const auto& f : pics.findings)
             if (f.kind == Finding::Error && f.about == Finding::Background) err << format(f) << "\n";

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "formats/rgb.h"
 #include "sim/drive.h"
 #include "tvmag/tvmag.h"
 #include "viewer/buttons.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -176,13 +175,6 @@ Pictures check_pictures(const std::string& drive_dir) {
         r.warnings += f.kind == Finding::Warning;
     }
     return r;
-}
-
-bool read_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace tvmag

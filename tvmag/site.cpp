@@ -21,9 +21,12 @@
 #include "formats/contents.h"
 #include "formats/cp437.h"
 #include "formats/printout.h"
+#include "formats/read_file.h"
 #include "formats/write_file.h"
+#include "sim/drive.h"
 #include "tvmag/article_pages.h"
 #include "tvmag/tvmag.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -252,6 +255,25 @@ std::string issue_date(const fs::path& issue, const std::vector<fs::path>& pictu
     return s;
 }
 
+// UTF-8 text in code page 437; false when a character has no form there.
+bool to_cp437(const std::string& utf8, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char b = static_cast<unsigned char>(utf8[i]);
+        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > utf8.size()) return false;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        int found = -1;
+        for (int v = 0x20; v < 256 && found < 0; ++v)
+            if (host::kCp437[v] == c) found = v;
+        if (found < 0) return false;
+        out += static_cast<char>(found);
+    }
+    return true;
+}
+
 struct SiteJob {
     fs::path issue, out;
     std::string lang, date;
@@ -381,9 +403,13 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
 std::string contents_html(const std::string& title, const std::string& description, const std::string& lang,
                           const SiteJob& job) {
     const auto& all = *job.articles;
+    // The whole issue live, as on its disk: the main program, then back here.
+    std::string disk = "viewer/index.html?issue=../issue/&back=../index.html";
+    if (!lang.empty()) disk += "&lang=" + query_value(lang);
     std::string h = html_head(title, lang) + "<header>\n<h1>" + html_escape(title) + "</h1>\n<p>" +
                     (description.empty() ? "" : html_escape(description) + "</p>\n<p>") +
-                    plural(static_cast<int>(all.size()), "article", "articles") + "</p>\n</header>\n<main>\n<ol class=\"toc\">\n";
+                    plural(static_cast<int>(all.size()), "article", "articles") + "</p>\n<p><a href=\"" +
+                    html_escape(disk) + "\">Read the issue as on the disk</a></p>\n</header>\n<main>\n<ol class=\"toc\">\n";
     for (size_t k = 0; k < all.size(); ++k) {
         const Article& a = all[k];
         const std::string t = html_escape(a.title);
@@ -524,6 +550,22 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     }
     for (size_t k = 0; k < articles.size(); ++k)
         if (!write_whole(fresh / "issue" / articles[k].file, checked.articles[k].bytes, why)) return fail(why);
+    // For the main program: the contents file (made from the list when the
+    // issue has none), named after the site's title when it names nothing,
+    // and the cover, if there is one.
+    {
+        std::string list, name, file;
+        if (contents.name.empty() && to_cp437(title, name)) list = "name=" + name + "\r\n";
+        if (!contents.path.empty() && host::read_file(contents.path, file)) list += file;
+        else
+            for (const auto& a : articles) list += a.file + "\r\n";
+        if (!write_whole(fresh / "issue" / "CONTENTS.TXT", std::vector<uint8_t>(list.begin(), list.end()), why))
+            return fail(why);
+    }
+    sim::Drive folder;
+    folder.set_folder(issue.string());
+    if (std::string cover = folder.resolve("PLOMVEX.PCX"); !cover.empty())
+        if (!copy_whole(cover, fresh / "issue" / "PLOMVEX.PCX", why)) return fail(why);
     for (const char* f : kWebFiles)
         if (!copy_whole(web_dir / f, fresh / "viewer" / f, why)) return fail(why);
 

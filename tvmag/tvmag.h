@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "formats/read_file.h"
 #include "sim/machine.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -67,10 +69,6 @@ std::string shell_quote(const std::string& s);
 // A command used wrongly: "tvmag COMMAND: WHY" (none when `why` is empty:
 // the command was called bare), its usage text on `err`, and status 2.
 int bad_usage(const std::string& command, std::ostream& err, const std::string& why = {});
-
-// The viewer's two pictures, as it asks the drive for them.
-constexpr const char* kPointerFile = "plomvex3.vxg";
-constexpr const char* kBackgroundFile = "plomvex4.vxg";
 
 // Where `pages` parks the pointer: the bottom left corner, below the text
 // and beside the print button (the mouse stops at 0..631 x 0..463).
@@ -136,7 +134,6 @@ std::string lines_and_slots(int lines, int slots);
 
 // The pages that hold text of an article filling `slots` table slots (at
 // least the first).
-int text_pages(int slots);
 
 // "A.TXT: 30 lines, 32 table slots, 2 pages, 0 errors, 1 warning" (the slots
 // only when they differ from the lines).
@@ -162,7 +159,7 @@ struct Pictures {
     bool missing = false;           // a picture is not there: the viewer cannot start
     bool have_backdrop = false;
     Backdrop backdrop;
-    PictureFile pointer{kPointerFile, {}, {}}, background{kBackgroundFile, {}, {}};
+    PictureFile pointer{kPointerPicture, {}, {}}, background{kScreenPicture, {}, {}};
 };
 Pictures check_pictures(const std::string& drive_dir);
 
@@ -200,7 +197,7 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
 // command is forced (`pages`, `text`).
 bool errors_allow(const std::vector<Finding>& found, const std::string& article, bool force, std::ostream& err);
 
-bool read_file(const std::string& path, std::vector<uint8_t>& out);
+using host::read_file;  // formats/read_file.h
 std::string plural(int n, const char* one, const char* many);
 
 // "path:line:col: error: message" ("path: error: message" for line 0)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/machine.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -32,6 +33,6 @@ ViewerRun print_run(const DriveSetup& drive, const std::string& article);
 ViewerRun show_and_print_run(const DriveSetup& drive, const std::string& article, int pages);
 
 // Bytes of the printout's header: its six-line box and the blank line.
-constexpr size_t kBoxBytes = 482;
+constexpr size_t kBoxBytes = ::kBoxBytes;
 
 }  // namespace tvmag

@@ -2,45 +2,25 @@
 
 #include <filesystem>
 
+#include "formats/contents.h"
 #include "formats/cp437.h"
 
 namespace host {
 
-namespace {
-
-std::string trimmed(const std::string& s) {
-    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
-}  // namespace
-
 std::string issue_title(const sim::Drive& drive, const std::string& dir) {
     sim::Drive::Handle h;
     if (drive.open("CONTENTS.TXT", h)) {
-        std::string text;
+        std::vector<uint8_t> bytes;
         if (h.host) {
-            for (int c; (c = std::fgetc(h.host)) != EOF;) text += static_cast<char>(c);
+            for (int c; (c = std::fgetc(h.host)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
             std::fclose(h.host);
         } else {
-            text.assign(h.mem->begin(), h.mem->end());
+            bytes = *h.mem;
         }
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(at, end - at);
-            at = end + 1;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            size_t eq = line.find('='), tab = line.find('\t');
-            if (eq == std::string::npos || tab < eq) continue;
-            std::string key = trimmed(line.substr(0, eq));
-            for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            std::string value = trimmed(line.substr(eq + 1));
-            if (key != "name" || value.empty()) continue;
+        Contents c = parse_contents("CONTENTS.TXT", bytes);
+        if (!c.name.empty()) {
             std::string out;
-            for (unsigned char c : value) append_utf8(out, kCp437[c]);
+            for (unsigned char ch : c.name) append_utf8(out, kCp437[ch]);
             return out;
         }
     }
