@@ -15,6 +15,7 @@
 #include <string>
 
 #include "formats/read_file.h"
+#include "formats/write_file.h"
 #include "host/headless/script.h"
 #include "host/headless/session.h"
 #include "sim/machine.h"
@@ -35,9 +36,10 @@ bool load_glyphs(sim::Machine& m, const std::string& path, uint16_t off, size_t 
 }
 
 bool dump_glyphs(sim::Machine& m, const std::string& path, uint16_t off, size_t bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&m.mem.rom()[off]), static_cast<std::streamsize>(bytes));
-    return out.good();
+    std::string err;
+    if (host::write_file_whole(path, &m.mem.rom()[off], bytes, err)) return true;
+    std::fprintf(stderr, "dosref: %s: %s\n", path.c_str(), err.c_str());
+    return false;
 }
 
 }  // namespace
@@ -51,7 +53,6 @@ int main(int argc, char** argv) {
         bool ok = dump_glyphs(machine, dir + "/FONT16.BIN", sim::VideoBios::kFont16Off, 256 * 16) &&
                   dump_glyphs(machine, dir + "/FONT14.BIN", sim::VideoBios::kFont14Off, 256 * 14) &&
                   dump_glyphs(machine, dir + "/FONT8.BIN", sim::VideoBios::kFont8Off, 128 * 8);
-        if (!ok) std::fprintf(stderr, "dosref: cannot write the fonts to %s\n", dir.c_str());
         return ok ? 0 : 2;
     }
     int i = 1;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "formats/cp437.h"
+#include "formats/read_file.h"
 
 namespace host {
 
@@ -47,13 +46,6 @@ bool utf8_to_cp437(const std::string& in, std::string& out) {
         out += static_cast<char>(hit - kCp437);
     }
     return true;
-}
-
-bool read_bytes(const fs::path& p, std::vector<uint8_t>& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace
@@ -154,7 +146,7 @@ Contents read_contents(const std::string& folder) {
     }
     const std::string list = (fs::path(folder) / *file).string();
     std::vector<uint8_t> bytes;
-    if (!read_bytes(list, bytes)) {
+    if (!read_file(list, bytes)) {
         c.path = list;
         c.errors.push_back("cannot read " + list);
         return c;

@@ -17,6 +17,7 @@
 #include "tests/soak/model.h"
 #include "tests/support/support.h"
 #include "vesa/modes.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST(BadFiles, EndlessTextStopsWhenTheLineTableIsFull) {
         ASSERT_EQ(run.shots.size(), 1u) << c.what;
         EXPECT_FALSE(run.mode.graphics);
         std::vector<model::Line> slots;
-        for (int i = 0; c.fifo && i < 600; ++i) {
+        for (int i = 0; c.fifo && i < kMaxLines; ++i) {
             std::string s = "Zeile " + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i);
             slots.emplace_back(s.begin(), s.end());
         }

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "formats/read_file.h"
 #include "sim/font_rom.h"
 #include "tests/support/fixtures.h"
 
@@ -77,8 +77,9 @@ Run run_viewer(const TempDir& dir, const std::vector<std::string>& args, const s
 }
 
 std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    host::read_file(path, bytes);
+    return bytes;
 }
 
 int run_process(const std::string& cmdline, std::string& out) {
@@ -105,8 +106,18 @@ std::string missing(std::initializer_list<const char*> tools) {
 
 bool usable(const char* tool, const std::string& unchecked) {
     if (missing({tool}).empty()) return true;
-    if (under_ci()) ADD_FAILURE() << tool << " is not installed (under CI nothing is skipped)";
-    else std::printf("SKIP: %s is not installed: %s unchecked\n", tool, unchecked.c_str());
+    if (under_ci()) {
+        ADD_FAILURE() << tool << " is not installed (under CI nothing is skipped)";
+        return false;
+    }
+    std::printf("SKIP: %s is not installed: %s unchecked\n", tool, unchecked.c_str());
+    if (const char* list = std::getenv("TVIEWTM_SKIPS"))  // tools/test-all.sh lists them at the end
+        if (FILE* f = std::fopen(list, "a")) {
+            const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::fprintf(f, "%s.%s: %s is not installed: %s unchecked\n", t ? t->test_suite_name() : "",
+                         t ? t->name() : "", tool, unchecked.c_str());
+            std::fclose(f);
+        }
     return false;
 }
 
