@@ -242,3 +242,24 @@ TEST(PlomvexStory, TheListOnlyWaitsForInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command's front builds the viewer for the issue: the name CONTENTS.TXT
+// gives goes into the viewer's issue field, so its printout names the issue.
+TEST(PlomvexStory, TheCommandNamesTheIssueInTheViewersPrintout) {
+    Three issue;
+    issue.dir.write("s.txt", kSettle + key("enter") + kSwitch + key("p") + "wait 3000\n" + key("esc") + kSwitch +
+                                 key("esc") + "wait 2000\n");
+    std::string out;
+    int st = tt::run_process(std::string(PLOMVEX_BIN) + " --headless --script " + issue.dir.path + "/s.txt --printer " +
+                                 issue.dir.path + "/out.prn --drive " + issue.dir.path,
+                             out);
+    EXPECT_EQ(st, 0);
+    std::string prn = tt::slurp(issue.dir.path + "/out.prn");
+    EXPECT_NE(prn.find("BITPOST Nr. 3"), std::string::npos);
+    EXPECT_EQ(prn.find("WUMa-PaXuLoM"), std::string::npos);
+    EXPECT_NE(prn.find("Das ist der erste"), std::string::npos);
+}
+
+}  // namespace
