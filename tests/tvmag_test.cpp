@@ -597,7 +597,8 @@ TEST(TvmagConvert, BothWaysAndACharacterWithoutCp437Form) {
     dir.write("kept.txt", "old");
     std::ostringstream err2;
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/kept.txt"}, out, err2), 1);
-    EXPECT_EQ(err2.str(), dir.path + "/bad.txt:2:3: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
+    EXPECT_EQ(err2.str(), dir.path + "/bad.txt:2:3: error: \"\u2603\" (U+2603) has no code page 437 form; choose the "
+                                     "text written for it with --replace '\u2603=TEXT'\n" + dir.path +
                               "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form; --translit writes EUR for "
                               "it\n" + dir.path +
                               "/bad.txt: 2 errors, " + dir.path + "/kept.txt not written\n");
@@ -650,7 +651,7 @@ TEST(TvmagCheck, AUtf8ArticleIsCheckedAsConverted) {
         "A.TXT:1:12: warning: \"\u00B0C\" is a colour code, not a degree sign: it selects colour 67 and neither "
         "character is drawn; raw mode shows them: \"^01\u00B0C^00\"",
         "A.TXT:2:2: warning: tab (09h) is drawn as \"\u25CB\" and sent to the printer as a tab; `tvmag convert "
-        "--to cp437 --expand-tabs A.TXT OUT` turns tabs into blanks",
+        "--to cp437 --translit --expand-tabs A.TXT OUT` turns tabs into blanks",
         "A.TXT:2:4: warning: \"^6\" draws \"x\" in colour 0 (0, 0, 255) on the background picture's colour 1 (0, 0, "
         "255): contrast 1.00:1, invisible"};
     EXPECT_EQ(findings(rep), want);
@@ -721,7 +722,8 @@ TEST(TvmagConvert, TranslitAndColumnsInCharacters) {
                              "/in.txt:1:12: note: \"\u20AC\" (U+20AC) is written as EUR\n" + dir.path +
                              "/in.txt:1:15: note: \"\u0141\" (U+0141) is written as L\n" + dir.path +
                              "/in.txt:1:18: note: \"\u017A\" (U+017A) is written as z\n" + dir.path +
-                             "/in.txt:1:20: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
+                             "/in.txt:1:20: error: \"\u2603\" (U+2603) has no code page 437 form; choose the text "
+                             "written for it with --replace '\u2603=TEXT'\n" + dir.path +
                              "/in.txt: 1 error, " + dir.path + "/o.txt not written\n");
     dir.write("in.txt", "\u00E4\u00F6\u00FC \u2014 \u00E9\u00E8 \u2026 \u20AC5 \u0141\u00F3d\u017A\n");
     ASSERT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", dir.path + "/in.txt", dir.path + "/o.txt"}, out, err),

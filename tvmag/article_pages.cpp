@@ -130,8 +130,10 @@ std::string html_head(const std::string& title, const std::string& lang) {
            "</style>\n</head>\n<body>\n";
 }
 
-ArticleRuns run_article(const DriveSetup& drive, const std::string& article, int slots) {
+ArticleRuns run_article(const DriveSetup& drive, const std::string& article, const ArticleReport& checked) {
+    const int slots = checked.slots;
     ArticleRuns a;
+    a.file_lines = checked.lines;
     a.pages = article::page_count(slots);
     a.viewer = show_and_print_run(drive, article, a.pages);
     if (!a.viewer.ok) {
@@ -171,8 +173,7 @@ bool write_article_pages(const std::string& dir, const ArticleRuns& runs, const 
     std::string html = html_head(title, lang) + "<header>\n";
     if (!links.contents.empty() || !links.prev.empty() || !links.next.empty()) html += nav(links, "Articles");
     html += "<h1>" + html_escape(title) + "</h1>\n<ul class=\"links\">";
-    html += "<li>" + std::to_string(runs.lines) + (runs.lines == 1 ? " line, " : " lines, ") + std::to_string(pages) +
-            (pages == 1 ? " page" : " pages") + "</li>";
+    html += "<li>" + lines_and_slots(runs.file_lines, runs.lines) + ", " + plural(pages, "page", "pages") + "</li>";
     if (!links.read.empty()) html += "<li><a href=\"" + html_escape(links.read) + "\">Read in the viewer</a></li>";
     if (!links.pdf.empty()) html += "<li><a href=\"" + html_escape(links.pdf) + "\">Printout (PDF)</a></li>";
     if (!links.text.empty()) html += "<li><a href=\"" + html_escape(links.text) + "\">Printout (text)</a></li>";

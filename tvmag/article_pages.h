@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tvmag/tvmag.h"
 #include "tvmag/viewer_run.h"
 
 namespace tvmag {
@@ -11,12 +12,13 @@ namespace tvmag {
 // The article shown page by page and printed, in one run of the viewer.
 struct ArticleRuns {
     ViewerRun viewer;   // its shots, one a page, and its printout
-    int lines = 0, pages = 1;
+    int lines = 0, pages = 1;  // the printout's lines (table slots) and the pages that hold them
+    int file_lines = 0;        // the file's lines, as an editor counts them
     std::string error;  // empty when the run succeeded
 };
 // `slots`: the table slots `check` counts, which give the pages to show; the
 // printout, one line a slot, proves them.
-ArticleRuns run_article(const DriveSetup& drive, const std::string& article, int slots);
+ArticleRuns run_article(const DriveSetup& drive, const std::string& article, const ArticleReport& checked);
 
 // The article's title: its first printed line with a letter or digit,
 // without the blanks and box drawing around it, one blank between words,

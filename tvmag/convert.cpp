@@ -38,6 +38,13 @@ int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
                          "--to cp437 or --to utf-8 is missing (or --expand-tabs alone, which keeps code page 437)");
     if (translit && to != "cp437")
         return bad_usage("convert", err, "--translit goes with --to cp437: its stand-ins are for characters code page 437 lacks");
+    Replacements replace;
+    for (const auto& [name, value] : p.given) {
+        std::string why;
+        if (name != "--replace") continue;
+        if (to != "cp437") return bad_usage("convert", err, "--replace goes with --to cp437");
+        if (!add_replacement(value, replace, why)) return bad_usage("convert", err, why);
+    }
     if (p.operands.size() != 2)
         return bad_usage("convert", err,
                          p.operands.empty() ? "IN and OUT are missing"
@@ -57,7 +64,7 @@ int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
 
     std::vector<uint8_t> text = src;  // as code page 437
     if (to == "cp437") {
-        FromUtf8 conv = from_utf8(in_path, src, translit);
+        FromUtf8 conv = from_utf8(in_path, src, translit, replace);
         if (conv.not_utf8 != static_cast<size_t>(-1)) {
             char b[8];
             std::snprintf(b, sizeof b, "%02Xh", src[conv.not_utf8]);

@@ -80,7 +80,29 @@ const char* stand_in(char32_t c) {
     return nullptr;
 }
 
-FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit) {
+bool add_replacement(const std::string& spec, Replacements& to, std::string& why) {
+    const std::vector<uint8_t> b(spec.begin(), spec.end());
+    const int n = b.empty() ? 0 : b[0] < 0x80 ? 1 : utf8_len(b, 0);
+    if (n == 0 || static_cast<size_t>(n) >= b.size() || b[static_cast<size_t>(n)] != '=') {
+        why = "--replace " + spec + ": it takes one character, \"=\" and its text (like --replace '\u2605=*')";
+        return false;
+    }
+    std::vector<uint8_t> text;
+    for (size_t i = static_cast<size_t>(n) + 1; i < b.size();) {
+        const int m = b[i] < 0x80 ? 1 : utf8_len(b, i);
+        const int byte = m == 0 ? -1 : host::cp437_text_byte(decode(b, i, m));
+        if (byte < 0 || byte == '\n') {
+            why = "--replace " + spec + ": its text must be code page 437 characters on one line";
+            return false;
+        }
+        text.push_back(static_cast<uint8_t>(byte));
+        i += static_cast<size_t>(m);
+    }
+    to[decode(b, 0, n)] = std::move(text);
+    return true;
+}
+
+FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit, const Replacements& replace) {
     FromUtf8 r;
     size_t i = 0;
     if (in.size() >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
@@ -100,7 +122,18 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
         }
         char32_t c = decode(in, i, n);
         const int byte = host::cp437_text_byte(c);
-        if (byte >= 0) {
+        const auto chosen = replace.find(c);
+        if (chosen != replace.end()) {
+            std::string ch(in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(i) + n);
+            r.findings.push_back({file, p.line, p.col, Finding::Note,
+                                  "\"" + ch + "\" (" + code_point(c) + ") is written as " +
+                                      host::cp437_to_utf8(chosen->second.data(), chosen->second.size()) + " (--replace)",
+                                  "replaced"});
+            for (uint8_t x : chosen->second) {
+                r.bytes.push_back(x);
+                r.pos.push_back(p);
+            }
+        } else if (byte >= 0) {
             r.bytes.push_back(static_cast<uint8_t>(byte));
             r.pos.push_back(p);
         } else {
@@ -118,9 +151,12 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
             } else {
                 Finding f{file, p.line, p.col, Finding::Error,
                           what + " has no code page 437 form" +
-                              (s == nullptr ? std::string() : "; --translit writes " + as + " for it"),
+                              (s == nullptr ? "; choose the text written for it with --replace " +
+                                                  shell_quote(ch + "=TEXT")
+                                            : "; --translit writes " + as + " for it"),
                           "no-cp437-form"};
                 f.stand_in = s != nullptr;
+                f.ch = c;
                 r.findings.push_back(std::move(f));
                 r.bytes.push_back('?');
                 r.pos.push_back(p);

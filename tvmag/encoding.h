@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,14 @@ struct FromUtf8 {
     size_t not_utf8 = static_cast<size_t>(-1);
     Pos not_utf8_at;
 };
-FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit);
+// The author's choice for characters (--replace CHAR=TEXT): the code
+// page 437 bytes written for each, noted like a stand-in.
+using Replacements = std::map<char32_t, std::vector<uint8_t>>;
+FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit,
+                   const Replacements& replace = {});
+
+// "CHAR=TEXT" (UTF-8) into `to`; false with the reason in `why`.
+bool add_replacement(const std::string& spec, Replacements& to, std::string& why);
 
 // Code page 437 bytes as UTF-8, every byte with its form.
 std::string to_utf8(const std::vector<uint8_t>& in);

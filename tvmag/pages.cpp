@@ -76,7 +76,7 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
         for (const std::string& n : r.notes) err << "tvmag: " << n << "\n";
     };
 
-    ArticleRuns runs = run_article(drive, name, rep.slots);
+    ArticleRuns runs = run_article(drive, name, rep);
     say_notes(runs.viewer);
     if (!runs.error.empty()) {
         err << "tvmag: " << article << ": " << runs.error << "\n";

@@ -41,7 +41,7 @@ struct Article {
     std::string title;  // from contents.txt, else from its printout
     std::string slug;   // its pages' folder and its printouts' names
     std::string lang;   // its own language, when the contents file gives one
-    int lines = 0, pages = 0;
+    int lines = 0, slots = 0, pages = 0;  // lines as the editor counts them
 };
 
 std::string lower(std::string s) {
@@ -123,6 +123,89 @@ fs::path find_web(const std::string& given, std::vector<std::string>& tried) {
         tried.push_back(p.lexically_normal().string());
     }
     return {};
+}
+
+// The list of the files a site is made of, in the site itself.
+const char* const kManifest = ".tvmag-files";
+
+// The files under `dir`, by their names relative to it, in byte order.
+std::vector<std::string> files_under(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) || it->is_symlink(ec)) names.push_back(fs::relative(it->path(), dir, ec).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The files of an earlier site that tvmag did not write: the publisher's.
+// Its manifest names what it wrote; a site from before manifests is known
+// by the shape tvmag gives it.
+std::vector<std::string> publishers_files(const fs::path& site) {
+    std::string manifest;
+    std::vector<std::string> made, theirs;
+    const bool listed = read_text(site / kManifest, manifest);
+    std::istringstream in(manifest);
+    for (std::string line; std::getline(in, line);) made.push_back(line);
+    for (const std::string& f : files_under(site)) {
+        if (f == kManifest) continue;
+        const fs::path p(f);
+        const std::string top = p.begin()->string(), ext = p.extension().string();
+        const bool ours = listed ? std::find(made.begin(), made.end(), f) != made.end()
+                                 : f == "index.html" || top == "viewer" || top == "issue" ||
+                                       (std::distance(p.begin(), p.end()) == 1 && (ext == ".pdf" || ext == ".txt")) ||
+                                       (std::distance(p.begin(), p.end()) == 2 &&
+                                        (p.filename() == "index.html" || p.filename().string().rfind("page-", 0) == 0));
+        if (!ours) theirs.push_back(f);
+    }
+    return theirs;
+}
+
+// A name DOS can hold: up to 8 characters, a dot and up to 3, of the
+// characters a DOS file name may have.
+bool dos_name(const std::string& name) {
+    const size_t dot = name.find('.');
+    const std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    auto ok = [](const std::string& s) {
+        for (unsigned char c : s)
+            if (!std::isalnum(c) && std::strchr("!#$%&'()-@^_`{}~", c) == nullptr) return false;
+        return true;
+    };
+    return !base.empty() && base.size() <= 8 && ext.size() <= 3 && ok(base) && ok(ext);
+}
+
+// A DOS name for `name`: capitals, umlauts spelt out, the rest of the
+// characters left out, cut to 8 and 3; one not `taken`.
+std::string dos_name_for(const std::string& name, const std::vector<std::string>& taken) {
+    const size_t dot = name.rfind('.');
+    auto part = [](const std::string& s, size_t most) {
+        std::string o;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            static const struct { const char* utf8; const char* as; } spelt[] = {
+                {"\xC3\xA4", "AE"}, {"\xC3\xB6", "OE"}, {"\xC3\xBC", "UE"}, {"\xC3\x84", "AE"},
+                {"\xC3\x96", "OE"}, {"\xC3\x9C", "UE"}, {"\xC3\x9F", "SS"}};
+            bool done = false;
+            for (const auto& sp : spelt)
+                if (s.compare(i, 2, sp.utf8) == 0) {
+                    o += sp.as;
+                    ++i;
+                    done = true;
+                    break;
+                }
+            if (!done && std::isalnum(c)) o += static_cast<char>(std::toupper(c));
+        }
+        return o.substr(0, most);
+    };
+    std::string base = part(name.substr(0, dot), 8), ext = dot == std::string::npos ? "" : part(name.substr(dot + 1), 3);
+    if (base.empty()) base = "ARTICLE";
+    auto full = [&](const std::string& b) { return ext.empty() ? b : b + "." + ext; };
+    std::string candidate = full(base);
+    for (int n = 2; std::find(taken.begin(), taken.end(), candidate) != taken.end(); ++n) {
+        const std::string tail = "~" + std::to_string(n);
+        candidate = full(base.substr(0, 8 - tail.size()) + tail);
+    }
+    return candidate;
 }
 
 // A folder tvmag site may replace: missing, empty, or an earlier site.
@@ -225,7 +308,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
             m.drive.put(pics.background.name, pics.background.bytes);
             m.drive.put(a.file, read.bytes);
         },
-        a.file, read.report.slots);
+        a.file, read.report);
     if (!runs.error.empty()) return "!" + a.file + ": " + runs.error;
     const std::string title = a.title.empty() ? article_title(runs, a.file) : a.title;
     PageLinks links;
@@ -247,7 +330,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
         return "!" + a.file + ": " + why;
     // Only a title of the printout's own (one short line) goes back: the
     // answer stays far below what a pipe holds while the parent waits.
-    return std::to_string(runs.lines) + " " + std::to_string(runs.pages) + "\t" + (a.title.empty() ? title : "");
+    return std::to_string(runs.pages) + "\t" + (a.title.empty() ? title : "");
 }
 
 // Every article, up to `jobs` at a time, each in a child process.
@@ -297,18 +380,20 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
         char buf[4096];
         for (ssize_t n; (n = read(it->second.fd, buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
         close(it->second.fd);
-        Article& a = all[it->second.k];
+        const size_t it_k = it->second.k;
+        Article& a = all[it_k];
         running.erase(it);
-        int lines = 0, pages = 0;
+        int pages = 0;
         size_t tab = answer.find('\t');
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty() || answer[0] == '!' ||
-            tab == std::string::npos || std::sscanf(answer.c_str(), "%d %d", &lines, &pages) != 2) {
+            tab == std::string::npos || std::sscanf(answer.c_str(), "%d", &pages) != 1) {
             err << "tvmag: " << (answer.size() > 1 && answer[0] == '!' ? answer.substr(1) : a.file + ": the viewer's run failed")
                 << "\n";
             ok = false;
             continue;
         }
-        a.lines = lines;
+        a.lines = job.checked->articles[it_k].report.lines;
+        a.slots = job.checked->articles[it_k].report.slots;
         a.pages = pages;
         if (a.title.empty()) a.title = answer.substr(tab + 1);
     }
@@ -328,7 +413,7 @@ std::string contents_html(const std::string& title, const std::string& descripti
     for (size_t k = 0; k < all.size(); ++k) {
         const Article& a = all[k];
         const std::string t = html_escape(a.title);
-        h += "<li id=\"a-" + std::to_string(k + 1) + "\">\n<h2>" + t + "</h2>\n<p>" + plural(a.lines, "line", "lines") +
+        h += "<li id=\"a-" + std::to_string(k + 1) + "\">\n<h2>" + t + "</h2>\n<p>" + lines_and_slots(a.lines, a.slots) +
              ", " + plural(a.pages, "page", "pages") + "</p>\n<ul class=\"links\">" +
              "<li><a href=\"" + html_escape(read_link(job, k)) + "\">Read<span class=\"vh\"> " + t + "</span></a></li>" +
              "<li><a href=\"" + a.slug + "/index.html\">Text<span class=\"vh\"> of " + t + "</span></a></li>" +
@@ -408,7 +493,14 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     std::ostringstream found;
     print_check(checked, found, err);
     if (checked.errors > 0) {
-        err << found.str() << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
+        std::string which;
+        for (const auto& a : checked.articles)
+            if (std::any_of(a.report.findings.begin(), a.report.findings.end(),
+                            [](const Finding& f) { return f.kind == Finding::Error; }))
+                which += (which.empty() ? "" : ", ") + fs::path(a.file).filename().string();
+        if (checked.pictures.errors > 0) which += (which.empty() ? "" : ", ") + std::string("the pictures");
+        err << found.str() << "tvmag: " << issue_arg << " not published (errors in " << which << "): " << site_arg
+            << " is unchanged\n";
         return 1;
     }
     for (const auto& f : checked.pictures.findings)
@@ -416,16 +508,31 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     for (const auto& a : checked.articles)
         for (const auto& f : a.report.findings)
             if (f.kind == Finding::Warning) err << format(f) << "\n";
+    // `tvmag dos` writes the issue on a DOS disk: every name must be one.
+    std::vector<std::string> dos_names;
+    for (const auto& a : articles)
+        if (dos_name(a.file)) dos_names.push_back(lower(a.file));
+    for (const auto& a : articles)
+        if (!dos_name(a.file)) {
+            const std::string better = dos_name_for(a.file, dos_names);
+            dos_names.push_back(lower(better));
+            err << (issue / a.file).string() << ": warning: \"" << a.file
+                << "\" cannot be a DOS file name (tvmag dos needs 8.3 names: up to 8 letters or digits, a dot, up "
+                   "to 3 more): call it " << better << "\n";
+        }
 
     give_slugs(articles);
     const fs::path parent = site.parent_path();
     const fs::path fresh = parent / ("." + site.filename().string() + ".tvmag-new");
     const fs::path old = parent / ("." + site.filename().string() + ".tvmag-old");
+    // Each call's own failure, the first one told (a later call's would
+    // only say that the folder is not there).
     fs::remove_all(fresh, ec);
-    fs::create_directories(fresh / "issue", ec);
-    fs::create_directory(fresh / "viewer", ec);
+    if (!ec) fs::create_directories(fresh / "issue", ec);
+    if (!ec) fs::create_directory(fresh / "viewer", ec);
     if (ec) {
-        err << "tvmag: cannot make " << fresh.string() << " (" << ec.message() << ")\n";
+        err << "tvmag: cannot make " << fresh.string() << " (" << ec.message() << ")\n"
+            << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
         return 1;
     }
     auto fail = [&](const std::string& w) {
@@ -467,6 +574,31 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     const std::string toc = contents_html(title, host::cp437_to_utf8(contents.description), lang, job);
     if (!host::write_file_whole((fresh / "index.html").string(), reinterpret_cast<const uint8_t*>(toc.data()), toc.size(), why))
         return fail("cannot write the table of contents (" + why + ")");
+    // What this site is made of; the publisher's own files of an earlier
+    // one come along, unless the new site has a file of that name.
+    std::string manifest;
+    for (const std::string& f : files_under(fresh)) manifest += f + "\n";
+    if (!host::write_file_whole((fresh / kManifest).string(), reinterpret_cast<const uint8_t*>(manifest.data()),
+                                manifest.size(), why))
+        return fail("cannot write " + (fresh / kManifest).string() + " (" + why + ")");
+    if (fs::is_directory(site, ec)) {
+        std::vector<std::string> clash;
+        for (const std::string& f : publishers_files(site)) {
+            if (fs::exists(fresh / f, ec)) {
+                clash.push_back(f);
+                continue;
+            }
+            fs::create_directories((fresh / f).parent_path(), ec);
+            if (!ec) fs::copy(site / f, fresh / f, fs::copy_options::copy_symlinks, ec);
+            if (ec) return fail("cannot keep " + (site / f).string() + " (" + ec.message() + ")");
+        }
+        if (!clash.empty()) {
+            std::string list;
+            for (const auto& c : clash) list += "\n  " + (site / c).string();
+            return fail("files added to the site by hand would be replaced by the new site's; move them away first:" +
+                        list);
+        }
+    }
 
     // Into place: the old site out of the way, the new one in, the old one gone.
     fs::remove_all(old, ec);
@@ -474,8 +606,9 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     if (ec) return fail("cannot move " + site.string() + " aside (" + ec.message() + ")");
     fs::rename(fresh, site, ec);
     if (ec) {
+        const std::string cause = ec.message();
         fs::rename(old, site, ec);
-        return fail("cannot move the new site into " + site.string());
+        return fail("cannot move the new site into " + site.string() + " (" + cause + ")");
     }
     fs::remove_all(old, ec);
     int pages = 0;

@@ -3,6 +3,8 @@
 #include "tvmag/tvmag.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <iostream>
 
 #include "tviewtm_version.h"
@@ -14,7 +16,8 @@ namespace {
 const Option kCheckOptions[] = {{"--drive", "DIR"}};
 const Option kPagesOptions[] = {{"--drive", "DIR"}, {"--force"}, {"--lang", "CODE"}, {"-o", "OUTDIR"}};
 const Option kTextOptions[] = {{"--box"}, {"--force"}};
-const Option kConvertOptions[] = {{"--to", "cp437|utf-8"}, {"--translit"}, {"--expand-tabs", "N", true}};
+const Option kConvertOptions[] = {
+    {"--to", "cp437|utf-8"}, {"--translit"}, {"--replace", "CHAR=TEXT"}, {"--expand-tabs", "N", true}};
 const Option kSiteOptions[] = {{"-o", "SITE_DIR"}, {"--title", "TEXT"}, {"--lang", "CODE"}, {"-j", "N"}, {"--web", "DIR"}};
 const Option kColoursOptions[] = {{"--drive", "DIR"}, {"--png", "FILE"}};
 
@@ -45,13 +48,15 @@ const Command kCommands[] = {
      "  --force       go on although the article has errors\n",
      text_main, kTextOptions},
     {"convert",
-     "usage: tvmag convert [--to cp437|utf-8] [--translit] [--expand-tabs[=N]] IN OUT\n"
+     "usage: tvmag convert [--to cp437|utf-8] [--translit] [--replace CHAR=TEXT]... [--expand-tabs[=N]] IN OUT\n"
      "Converts an article between code page 437 and UTF-8; OUT is written whole\n"
      "or not at all.\n"
      "  --to cp437|utf-8   the encoding of OUT (without it, IN is code page 437\n"
      "                     and stays so)\n"
      "  --translit         characters without a code page 437 form become their\n"
      "                     usual ASCII stand-ins, each named in a note\n"
+     "  --replace CHAR=TEXT  TEXT for every CHAR (with --to cp437; again for\n"
+     "                     more characters), for one without a stand-in too\n"
      "  --expand-tabs[=N]  tabs become blanks up to the next multiple of N\n"
      "                     columns as the screen counts them (default 8)\n",
      convert_main, kConvertOptions},
@@ -100,6 +105,15 @@ const Command* find_command(const std::string& name) {
     return nullptr;
 }
 
+std::string shell_quote(const std::string& s) {
+    bool plain = !s.empty();
+    for (unsigned char c : s) plain = plain && (std::isalnum(c) || std::strchr("_-./+,:@%=", c) != nullptr);
+    if (plain) return s;
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 int bad_usage(const std::string& command, std::ostream& err, const std::string& why) {
     const Command* c = find_command(command);
     if (!why.empty()) err << "tvmag " << command << ": " << why << "\n";
@@ -135,10 +149,13 @@ bool parse_args(const std::string& command, const Args& args, Parsed& out, std::
         }
         if (eq != std::string::npos) {
             out.options[name] = a.substr(eq + 1);
+            out.given.emplace_back(name, a.substr(eq + 1));
         } else if (o->arg == nullptr || o->optional) {
             out.options[name] = "";
+            out.given.emplace_back(name, "");
         } else if (i + 1 < args.size()) {
             out.options[name] = args[++i];
+            out.given.emplace_back(name, args[i]);
         } else {
             bad_usage(command, err, name + " needs its " + o->arg);
             return false;

@@ -50,6 +50,7 @@ const Command* find_command(const std::string& name);
 // operands, in order ("--" ends the options).
 struct Parsed {
     std::map<std::string, std::string> options;
+    std::vector<std::pair<std::string, std::string>> given;  // every option in order, with its value
     std::vector<std::string> operands;
     bool has(const std::string& name) const { return options.count(name) != 0; }
     std::string get(const std::string& name, const std::string& fallback = {}) const {
@@ -60,6 +61,10 @@ struct Parsed {
 // False, after saying which option is wrong and why, for an option the
 // command does not take or one without its argument.
 bool parse_args(const std::string& command, const Args& args, Parsed& out, std::ostream& err);
+
+// `s` as one word for a POSIX shell: as it is when it is plain, else in
+// single quotes.
+std::string shell_quote(const std::string& s);
 
 // A command used wrongly: "tvmag COMMAND: WHY" (none when `why` is empty:
 // the command was called bare), its usage text on `err`, and status 2.
@@ -87,6 +92,7 @@ struct Finding {
     std::string code;               // what it is about, a short name ("no-cp437-form", "tab", ...)
     About about = Text;
     bool stand_in = false;          // a character --translit has a stand-in for
+    char32_t ch = 0;                // the character it is about, if one
 
     Finding() = default;
     Finding(std::string f, int l, int c, Kind k, std::string m, std::string what = {}, About of = Text)
@@ -121,6 +127,10 @@ struct ArticleReport {
 // also the text that cannot be read on it.
 ArticleReport check_article(const std::string& file, const std::vector<uint8_t>& bytes,
                             const Backdrop* backdrop = nullptr);
+
+// "17 lines, 18 table slots": an article's lines as the editor counts
+// them, and the table slots they fill only where those differ.
+std::string lines_and_slots(int lines, int slots);
 
 // The pages that hold text of an article filling `slots` table slots (at
 // least the first).
