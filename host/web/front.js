@@ -12,7 +12,6 @@
   const MAX_LINES = @TVIEWTM_MAX_LINES@, LINE_BYTES = @TVIEWTM_LINE_BYTES@;  // the viewer's text buffer
   const SHEET_LINES = @TVIEWTM_SHEET_LINES@;  // a printer's sheet
   const RUNNING = 1, PICTURE = 2, CONSOLE = 4, PRINTOUT = 8, IDLE = 32;
-  const HEARTBEAT = 250;  // ms between frames while the program only polls
   const W = 640, H = 480;  // the program's picture
 
   const $ = (id) => document.getElementById(id);
@@ -28,7 +27,7 @@
   let pc = null;       // the WebAssembly module
   let files = null;    // {article: {name, bytes}, pictures: {name: bytes}, issue: {name} for a whole issue}
   let raf = 0;
-  let idle = 0;        // the timer of the next frame while the program only polls
+  let asleep = false;  // no frames asked for: the program waits for input
   let running = false;
   let fadeSeen = false;
   let shown = false;   // the canvas holds a picture of the program
@@ -352,11 +351,10 @@
         files.issue ? 'The issue has ended.' : undefined);
       return;
     }
-    // Waiting for input: no frames until some comes, but for a slow
-    // heartbeat in case the program counts its polls.
+    // Waiting for input: no frames until some comes (wake).
     if (f & IDLE) {
       if (textDirty) updateText();
-      idle = setTimeout(() => { idle = 0; raf = requestAnimationFrame(frame); }, HEARTBEAT);
+      asleep = true;
     } else {
       raf = requestAnimationFrame(frame);
     }
@@ -369,9 +367,8 @@
 
   // Input for an idle program: its next frame now.
   function wake() {
-    if (!idle) return;
-    clearTimeout(idle);
-    idle = 0;
+    if (!asleep) return;
+    asleep = false;
     raf = requestAnimationFrame(frame);
     setIdle(false);
   }
@@ -383,8 +380,8 @@
 
   function halt() {
     if (raf) cancelAnimationFrame(raf);
-    if (idle) clearTimeout(idle);
-    raf = idle = 0;
+    raf = 0;
+    asleep = false;
     setIdle(false);
   }
 
