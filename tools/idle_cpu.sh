@@ -39,10 +39,7 @@ cd "$tmp"
 "$bin" "$article" > /dev/null 2>&1 &
 view_pid=$!
 track "$view_pid"
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --class '^tviewtm$' > /dev/null 2>&1 && break
-    sleep 0.1
-done
+wait_window '^tviewtm$' > /dev/null || { echo "idle_cpu: no window appeared"; exit 2; }
 sleep 3  # past the fade in: from here on the viewer only polls
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$view_pid/stat"; }

@@ -80,7 +80,7 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     sim::Machine machine;
     if (!drive.empty()) machine.drive.set_root(drive);
     machine.programs = setup.programs;
-    if (setup.title) opt.title = setup.title(machine, drive.empty() ? "." : drive);
+    if (setup.prepare) opt.title = setup.prepare(machine, drive.empty() ? "." : drive);
     return session_status(program, headless ? run_session(machine, entry, opt) : run_window(machine, entry, opt));
 }
 

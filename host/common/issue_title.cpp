@@ -7,27 +7,26 @@
 
 namespace host {
 
-std::string issue_title(const sim::Drive& drive, const std::string& dir) {
+std::string issue_name(const sim::Drive& drive) {
     sim::Drive::Handle h;
-    if (drive.open("CONTENTS.TXT", h)) {
-        std::vector<uint8_t> bytes;
-        if (h.host) {
-            for (int c; (c = std::fgetc(h.host)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-            std::fclose(h.host);
-        } else {
-            bytes = *h.mem;
-        }
-        Contents c = parse_contents("CONTENTS.TXT", bytes);
-        if (!c.name.empty()) {
-            std::string out;
-            for (unsigned char ch : c.name) append_utf8(out, kCp437[ch]);
-            return out;
-        }
+    if (!drive.open("CONTENTS.TXT", h)) return "";
+    std::vector<uint8_t> bytes;
+    if (h.host) {
+        for (int c; (c = std::fgetc(h.host)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(h.host);
+    } else {
+        bytes = *h.mem;
     }
+    return parse_contents("CONTENTS.TXT", bytes).name;
+}
+
+std::string issue_title(const sim::Drive& drive, const std::string& dir) {
+    std::string name = issue_name(drive);
+    if (!name.empty()) return cp437_to_utf8(name);
     std::error_code ec;
     std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
-    std::string name = p.filename().string();
-    return name.empty() ? p.string() : name;
+    std::string folder = p.filename().string();
+    return folder.empty() ? p.string() : folder;
 }
 
 }  // namespace host

@@ -20,11 +20,13 @@
 #include "host/common/front.h"
 #include "host/common/keys.h"
 #include "host/common/pacer.h"
+#include "host/common/issue_title.h"
 #include "host/common/screen_text.h"
 #include "host/common/turn.h"
 #include "formats/rgb.h"
 #include "sim/machine.h"
 #include "sim/program.h"
+#include "viewer/issuebox.h"
 
 int tviewtm_program(int argc, char** argv);
 int plomvex_program(int argc, char** argv);
@@ -122,9 +124,13 @@ EMSCRIPTEN_KEEPALIVE void tv_start(const char* article) {
 }
 
 // Starts the magazine's main program on the issue in the drive, with the
-// viewer there as TVIEWTM.EXE for it to start.
+// viewer there as TVIEWTM.EXE for it to start, built for the issue: the
+// name its CONTENTS.TXT gives in the viewer's issue field (none, when it
+// gives none or one the printout's box cannot hold).
 EMSCRIPTEN_KEEPALIVE void tv_start_issue() {
     if (!g || g->prog) return;
+    std::string name = host::issue_name(g->m.drive);
+    if (!setissuename(reinterpret_cast<const uint8_t*>(name.c_str()))) setissuename(reinterpret_cast<const uint8_t*>(""));
     g->m.programs["TVIEWTM.EXE"] = tviewtm_program;
     g->prog = std::make_unique<sim::Program>(g->m, plomvex_program, std::vector<std::string>{"plomvex"});
 }

@@ -310,14 +310,10 @@ TVIEWTM_SCALE=1 "$bin" --script script.txt article.txt > out.txt 2> err.txt &
 view_pid=$!
 track "$view_pid"
 wait_until "the scripted window took no shot" test -s stuck.png
-id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
-[ -n "$id" ] || fail "no window for the printout"
+id=$(wait_window '^tviewtm$') || fail "no window for the printout"
 xdotool windowfocus "$id" 2> /dev/null
 xdotool key --clearmodifiers alt+F4          # openbox closes the window
-wait_until "the program did not end when its window closed" eval '! kill -0 "$view_pid" 2> /dev/null'
-status=0
-wait "$view_pid" || status=$?
-untrack "$view_pid"
+await_end "$view_pid" 200 || fail "the program did not end when its window closed"
 [ "$status" = 0 ] || fail "exit status $status after closing the window in a printout"
 grep -q "^tviewtm: switched off in the middle of a printout; it was not written$" err.txt ||
     fail "closing in a printout said: $(cat err.txt)"
