@@ -18,6 +18,10 @@ inline std::string cp437_to_utf8(const std::string& s) {
     return cp437_to_utf8(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
+// UTF-8 text in code page 437 (ASCII as it is); false at the first
+// character without a form there, or a byte that is not UTF-8.
+bool utf8_to_cp437(const std::string& in, std::string& out);
+
 // Printer bytes as text: LF CR line ends become LF, a form feed stays a form
 // feed, every other byte is its code page 437 character.
 std::string printer_to_utf8(const uint8_t* p, size_t n);

@@ -285,4 +285,47 @@ TEST(TvmagSite, TheOrderAndTitlesOfContentsTxt) {
     EXPECT_EQ(tvmag::site_main({is.issue}, o, e), 2);
 }
 
+TEST(TvmagSite, TheIssuesNameLanguageAndDescriptionFromItsContentsFile) {
+    Issue is;
+    is.write("CONTENTS.TXT", "name=BITPOST Nr. 3\r\nLang=de\ndescription=Heft & mehr\nA-GRUSS.TXT\tGruss\tfr\nb-zwei.txt\n");
+    const std::string site = is.dir.path + "/site";
+    std::string err;
+    ASSERT_EQ(is.publish(site, err), 0) << err;
+    const std::string toc = slurp(site + "/index.html");
+    EXPECT_NE(toc.find("<html lang=\"de\">"), std::string::npos);
+    EXPECT_NE(toc.find("<title>BITPOST Nr. 3</title>"), std::string::npos);
+    EXPECT_NE(toc.find("<p>Heft &amp; mehr</p>"), std::string::npos) << toc;
+    EXPECT_NE(toc.find("A-GRUSS.TXT&amp;back=../index.html%23a-2&amp;lang=fr&amp;"), std::string::npos) << toc;
+    EXPECT_NE(toc.find("b-zwei.txt&amp;back=../index.html&amp;lang=de&amp;"), std::string::npos) << toc;
+    // The printouts name the issue, in a box of the same width.
+    const std::string named = "│Dieser  Text stammt aus BITPOST Nr. 3. Bitte schreibe  deinen  Kommentar  zu│\n";
+    for (const char* slug : {"a-gruss", "b-zwei"}) {
+        const std::string text = slurp(site + "/" + slug + ".txt");
+        EXPECT_NE(text.find("┐\n" + named + "│diesem  Text"), std::string::npos) << text;
+        const std::string pdf = slurp(site + "/" + slug + ".pdf");
+        EXPECT_NE(pdf.find("/Subject (BITPOST Nr. 3)"), std::string::npos) << slug;
+    }
+    EXPECT_NE(slurp(site + "/a-gruss.pdf").find("/Title (Gruss)"), std::string::npos);
+    EXPECT_NE(slurp(site + "/b-zwei.pdf").find("/Title (Zwei Seiten)"), std::string::npos);
+
+    // Names the box cannot hold, and settings no one knows, are refused.
+    struct Refused {
+        std::string contents;
+        std::vector<std::string> more;
+        std::string says;
+    } refused[] = {
+        {"name=Das Diskmagazin der Bitschubser\nA-GRUSS.TXT\n", {},
+         "the issue's name \"Das Diskmagazin der Bitschubser\" does not fit the printout's box: at most 20 characters"},
+        {"A-GRUSS.TXT\n", {"--title", "Die Bitschubser Nr. 7"}, "(shorten --title)"},
+        {"A-GRUSS.TXT\n", {"--title", "Grüße €"}, "\"Grüße €\" does not fit"},
+        {"A-GRUSS.TXT\ntitle=Heft\n", {}, "CONTENTS.TXT:2: unknown setting \"title\""},
+    };
+    for (const auto& r : refused) {
+        is.write("CONTENTS.TXT", r.contents);
+        EXPECT_EQ(is.publish(site, err, r.more), 2) << r.contents;
+        EXPECT_NE(err.find(r.says), std::string::npos) << err;
+    }
+    EXPECT_EQ(slurp(site + "/index.html"), toc) << "the site stays as it was";
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "sim/drive.h"
 #include "tvmag/article_pages.h"
 #include "tvmag/tvmag.h"
+#include "viewer/issuebox.h"
 
 namespace tvmag {
 
@@ -170,6 +171,7 @@ std::string issue_date(const fs::path& issue, const std::vector<fs::path>& pictu
 struct SiteJob {
     fs::path issue, out;
     std::string lang, date;
+    std::string issue_name;  // code page 437, for the printout box; empty: none
     std::vector<Article>* articles;
 };
 
@@ -191,6 +193,9 @@ std::string publish_article(const SiteJob& job, size_t k) {
     const auto& all = *job.articles;
     const Article& a = all[k];
     const std::string path = fs::absolute(job.issue / a.file).string();
+    // The viewer as the issue's disk has it: its name in the printout box.
+    // This process ends after the article, so the name goes with it.
+    setissuename(reinterpret_cast<const uint8_t*>(job.issue_name.c_str()));
     ArticleRuns runs = run_article([&](sim::Machine& m) { m.drive.set_folder(job.issue.string()); }, path);
     if (!runs.error.empty()) return "!" + a.file + ": " + runs.error;
     const std::string title = a.title.empty() ? article_title(runs, a.file) : a.title;
@@ -208,7 +213,8 @@ std::string publish_article(const SiteJob& job, size_t k) {
     const auto& prn = runs.printed.printer;
     if (ec) return "!cannot make " + dir.string() + " (" + ec.message() + ")";
     if (!write_article_pages(dir.string(), runs, title, a.lang.empty() ? job.lang : a.lang, links, why) ||
-        !host::write_printout_pdf((job.out / (a.slug + ".pdf")).string(), prn.data(), prn.size(), why, job.date) ||
+        !host::write_printout_pdf((job.out / (a.slug + ".pdf")).string(), prn.data(), prn.size(), why, job.date, title,
+                                  host::cp437_to_utf8(job.issue_name)) ||
         !host::write_printout_text((job.out / (a.slug + ".txt")).string(), prn.data(), prn.size(), why))
         return "!" + a.file + ": " + why;
     // Only a title of the printout's own (one short line) goes back: the
@@ -341,6 +347,16 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
         err << "tvmag: " << why << "\n";
         return 2;
     }
+    // The issue's name in the viewer's printout box: --title, else name=.
+    std::string issue_name = contents.name;
+    uint8_t box[4][kBoxTextBytes];
+    if (!(title.empty() || host::utf8_to_cp437(title, issue_name)) ||
+        !(issue_name.empty() || issueboxlines(reinterpret_cast<const uint8_t*>(issue_name.c_str()), box))) {
+        err << "tvmag: the issue's name \"" << (title.empty() ? host::cp437_to_utf8(contents.name) : title)
+            << "\" does not fit the printout's box: at most " << kIssueNameFits << " characters of code page 437 (shorten "
+            << (title.empty() ? "name= in " + contents.path : std::string("--title")) << ")\n";
+        return 2;
+    }
     if (title.empty()) title = host::cp437_to_utf8(contents.name);
     if (title.empty()) title = (issue.filename().empty() ? issue.parent_path() : issue).filename().string();
     if (lang.empty()) lang = contents.lang;
@@ -401,7 +417,7 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     for (const char* f : kWebFiles)
         if (!copy_whole(web_dir / f, fresh / "viewer" / f, why)) return fail(why);
 
-    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), &articles};
+    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), issue_name, &articles};
     if (!publish_all(job, jobs, err)) return fail("");
     const std::string toc = contents_html(title, host::cp437_to_utf8(contents.description), lang, job);
     if (!host::write_file_whole((fresh / "index.html").string(), reinterpret_cast<const uint8_t*>(toc.data()), toc.size(), why))
