@@ -23,7 +23,7 @@ const std::vector<uint8_t>& demo_printout() {
         sim::Machine m;
         m.drive.set_folder(TVIEWTM_DEMO_DIR);
         host::SessionOptions opt;
-        opt.args = {"tviewtm", "ARTICLE.TXT"};
+        opt.args = {"tviewtm", "FARBCODE.TXT"};
         std::string err;
         host::parse_script("wait 1500\npress p\nwait 100\nrelease p\nwait 500\n"
                            "press esc\nwait 50\nrelease esc\nwait 3000\n",

@@ -536,7 +536,7 @@
 
   // ?article=PATH (relative to the page), the pictures from the same folder.
   async function loadFromUrl() {
-    const path = params.get('article') || 'demo/ARTICLE.TXT';
+    const path = params.get('article') || 'demo/VORWORT.TXT';
     let articleUrl;
     try {
       articleUrl = new URL(path, location.href);
