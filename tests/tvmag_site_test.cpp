@@ -257,7 +257,7 @@ TEST(TvmagSite, TheOrderAndTitlesOfContentsTxt) {
     ASSERT_NE(b, std::string::npos) << toc;
     EXPECT_LT(a, b);
     EXPECT_NE(toc.find("<a href=\"viewer/index.html?article=../issue/Heft%20%26%20Co%3F.txt&amp;back=../index.html"
-                       "&amp;printout=../heft-co\">"),
+                       "&amp;printout=../heft-co&amp;title=Leserbriefe&amp;name=Heft%207%20%3C1994%3E\">"),
               std::string::npos) << toc;
     EXPECT_NE(toc.find("<a href=\"heft-co/index.html\">"), std::string::npos);
     EXPECT_EQ(slurp(site + "/issue/Heft & Co?.txt"), "Leserbriefe\n");
@@ -297,6 +297,10 @@ TEST(TvmagSite, TheIssuesNameLanguageAndDescriptionFromItsContentsFile) {
     EXPECT_NE(toc.find("<p>Heft &amp; mehr</p>"), std::string::npos) << toc;
     EXPECT_NE(toc.find("A-GRUSS.TXT&amp;back=../index.html%23a-2&amp;lang=fr&amp;"), std::string::npos) << toc;
     EXPECT_NE(toc.find("b-zwei.txt&amp;back=../index.html&amp;lang=de&amp;"), std::string::npos) << toc;
+    // The live viewer names the article by its title and the issue in its box.
+    EXPECT_NE(toc.find("&amp;printout=../a-gruss&amp;title=Gruss&amp;name=BITPOST%20Nr.%203\">"), std::string::npos) << toc;
+    EXPECT_NE(slurp(site + "/b-zwei/index.html").find("&amp;title=Zwei%20Seiten&amp;name=BITPOST%20Nr.%203\""),
+              std::string::npos);
     // The printouts name the issue, in a box of the same width.
     const std::string named = "│Dieser  Text stammt aus BITPOST Nr. 3. Bitte schreibe  deinen  Kommentar  zu│\n";
     for (const char* slug : {"a-gruss", "b-zwei"}) {

@@ -175,7 +175,7 @@ struct SiteJob {
     std::vector<Article>* articles;
 };
 
-std::string read_link(const SiteJob& job, size_t k) {
+std::string read_link(const SiteJob& job, size_t k, const std::string& title) {
     const auto& all = *job.articles;
     std::string back = "../index.html";
     if (k + 1 < all.size()) back += "#a-" + std::to_string(k + 2);  // the next article, offered
@@ -183,6 +183,9 @@ std::string read_link(const SiteJob& job, size_t k) {
     const std::string& lang = all[k].lang.empty() ? job.lang : all[k].lang;
     if (!lang.empty()) q += "&lang=" + query_value(lang);
     q += "&printout=" + query_value("../" + all[k].slug);  // the ready-made PDF, offered with each printout
+    // The page names the article by its title, the printout box the issue.
+    if (!title.empty()) q += "&title=" + query_value(title);
+    if (!job.issue_name.empty()) q += "&name=" + query_value(host::cp437_to_utf8(job.issue_name));
     return q;
 }
 
@@ -203,7 +206,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
     links.contents = "../index.html#a-" + std::to_string(k + 1);
     if (k > 0) links.prev = "../" + all[k - 1].slug + "/index.html";
     if (k + 1 < all.size()) links.next = "../" + all[k + 1].slug + "/index.html";
-    links.read = "../" + read_link(job, k);
+    links.read = "../" + read_link(job, k, title);
     links.pdf = "../" + a.slug + ".pdf";
     links.text = "../" + a.slug + ".txt";
     std::error_code ec;
@@ -298,7 +301,7 @@ std::string contents_html(const std::string& title, const std::string& descripti
         const std::string t = html_escape(a.title);
         h += "<li id=\"a-" + std::to_string(k + 1) + "\">\n<h2>" + t + "</h2>\n<p>" + plural(a.lines, "line", "lines") +
              ", " + plural(a.pages, "page", "pages") + "</p>\n<ul class=\"links\">" +
-             "<li><a href=\"" + html_escape(read_link(job, k)) + "\">Read<span class=\"vh\"> " + t + "</span></a></li>" +
+             "<li><a href=\"" + html_escape(read_link(job, k, a.title)) + "\">Read<span class=\"vh\"> " + t + "</span></a></li>" +
              "<li><a href=\"" + a.slug + "/index.html\">Text<span class=\"vh\"> of " + t + "</span></a></li>" +
              "<li><a href=\"" + a.slug + ".pdf\">Printout<span class=\"vh\"> of " + t + "</span> (PDF)</a></li>" +
              "<li><a href=\"" + a.slug + ".txt\">Printout<span class=\"vh\"> of " + t + "</span> (text)</a></li>" +

@@ -23,7 +23,7 @@
   const params = new URLSearchParams(location.search);
 
   let pc = null;       // the WebAssembly module
-  let files = null;    // {article: {name, bytes}, pictures: {name: bytes}}
+  let files = null;    // {article: {name, bytes, title}, pictures: {name: bytes}}
   let raf = 0;
   let idle = 0;        // the timer of the next frame while the program only polls
   let running = false;
@@ -31,6 +31,10 @@
   let shown = false;   // the canvas holds a picture of the program
   let textDirty = false;
 
+  // ?name=: the issue's name, in the viewer's printout box; ?title=: the
+  // article's title, naming the page and its printouts (else its file name).
+  const issueName = params.get('name') || '';
+  const named = () => (files.article.title || files.article.name);
   // ?lang=de: the article's language, for the screen's text; else none is claimed.
   const lang = params.get('lang') || '';
   textEl.lang = /^[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*$/.test(lang) ? lang : '';
@@ -295,7 +299,7 @@
       printText = utf8(pc._tv_printout_txt(), pc._tv_printout_txt_length());
       offer($('printout-txt'), `${base()}-${n}.txt`, new Blob([printText], { type: 'text/plain;charset=utf-8' }));
       offer($('printout-prn'), `${base()}-${n}.prn`, new Blob([prn], { type: 'application/octet-stream' }));
-      $('printout-what').textContent = `Printout ${n} of ${files.article.name} is ready:`;
+      $('printout-what').textContent = `Printout ${n} of ${named()} is ready:`;
       $('printout').hidden = false;
     }
   }
@@ -429,18 +433,21 @@
     textEl.textContent = '';
     fadeSeen = shown = false;
     draw();
+    const n = cString(issueName);
+    pc._tv_issue_name(n);
+    pc._free(n);
     const a = cString(files.article.name);
     pc._tv_start(a);
     pc._free(a);
     running = true;
-    document.title = `${files.article.name} — tviewtm`;
+    document.title = `${named()} — tviewtm`;
     $('title').textContent = document.title;
     performance.clearMarks('tviewtm-first-fade-frame');  // one of each per run, not one per restart
     performance.clearMarks('tviewtm-start');
     performance.mark('tviewtm-start');
     setState('running');
     $('loading').hidden = $('ended').hidden = true;
-    canvas.setAttribute('aria-label', `The viewer's screen, ${files.article.name}: its keys go to the viewer while it has focus; Tab leaves it`);
+    canvas.setAttribute('aria-label', `The viewer's screen, ${named()}: its keys go to the viewer while it has focus; Tab leaves it`);
     if (!helpOpen()) canvas.focus({ preventScroll: true });
     raf = requestAnimationFrame(frame);
   }
@@ -548,7 +555,7 @@
     const got = await Promise.allSettled([anyCase(articleUrl, true), ...PICTURES.map((p) => anyCase(new URL(p, articleUrl)))]);
     if (got[0].status === 'rejected') throw new Error(`Cannot load the article "${path}": ${got[0].reason.message}.`);
     const article = got[0].value;
-    const loaded = { article: { name: dosName(article.u.pathname, 'ARTICLE.TXT'), bytes: article.b }, pictures: {} };
+    const loaded = { article: { name: dosName(article.u.pathname, 'ARTICLE.TXT'), bytes: article.b, title: params.get('title') || '' }, pictures: {} };
     const missing = [];
     PICTURES.forEach((p, i) => {
       if (got[i + 1].status === 'fulfilled') loaded.pictures[p] = got[i + 1].value.b;
