@@ -96,22 +96,6 @@ TEST(Printout, TheIssuesNameInTheBox) {
     EXPECT_EQ(print("x\n", kKeyP), header() + "x\n\r\x0C");
 }
 
-// The host's option: the same box from the command line, and a refusal.
-TEST(Printout, TheIssueNameOption) {
-    tt::TempDir d;
-    tt::write_pictures(d);
-    d.write("T.TXT", "x\n");
-    d.write("s.txt", "wait 1500\npress p\nwait 100\nrelease p\nwait 300\npress esc\nwait 50\nrelease esc\nwait 2000\n");
-    std::string out;
-    const std::string run = "cd " + d.path + " && " TVIEWTM_BIN " --headless --script s.txt --printer out.prn --issue-name ";
-    EXPECT_EQ(tt::run_process(run + "'BITPOST Nr. 3' T.TXT", out), 0) << out;
-    EXPECT_EQ(tt::slurp(d.path + "/out.prn"),
-              header(U"Dieser  Text stammt aus BITPOST Nr. 3. Bitte schreibe  deinen  Kommentar  zu") + "x\n\r\x0C");
-    EXPECT_EQ(tt::run_process(run + "'Die Bitschubser Nr. 7' T.TXT 2>&1", out), 2);
-    EXPECT_NE(out.find("tviewtm: --issue-name \"Die Bitschubser Nr. 7\" does not fit the printout's box (at most 20 characters"),
-              std::string::npos) << out;
-}
-
 TEST(Printout, TriggersAndTheButtonsStrictBounds) {
     const std::string one = header() + "x\n\r\x0C";
     struct Case { std::string trigger; bool prints; } cases[] = {
@@ -143,6 +127,15 @@ TEST(Printout, PrinterFileOptionCapturesTheBytes) {
     for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
     std::fclose(f);
     EXPECT_EQ(bytes, header() + "Hi\n\r\x0C");
+
+    // The issue's name from the command line: the same box, and a refusal.
+    const std::string named = "cd " + d.path + " && " TVIEWTM_BIN " --headless --script s.txt --printer out.prn --issue-name ";
+    EXPECT_EQ(tt::run_process(named + "'BITPOST Nr. 3' T.TXT", out), 0) << out;
+    EXPECT_EQ(tt::slurp(d.path + "/out.prn"),
+              header(U"Dieser  Text stammt aus BITPOST Nr. 3. Bitte schreibe  deinen  Kommentar  zu") + "Hi\n\r\x0C");
+    EXPECT_EQ(tt::run_process(named + "'Die Bitschubser Nr. 7' T.TXT 2>&1", out), 2);
+    EXPECT_NE(out.find("tviewtm: --issue-name \"Die Bitschubser Nr. 7\" does not fit the printout's box (at most 20 characters"),
+              std::string::npos) << out;
 }
 
 }  // namespace
