@@ -1,6 +1,7 @@
-// Writing the demo article's printout as a file: the PDF (laid out in sheets,
-// the font subset embedded) and the UTF-8 text, beside the raw capture of the
-// same bytes. The printout comes from the viewer itself on the emulated PC.
+// Writing the printout of the demo issue's colour-code article as a file:
+// the PDF (laid out in sheets, the font subset embedded) and the UTF-8 text,
+// beside the raw capture of the same bytes. The printout comes from the
+// viewer itself on the emulated PC.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tvmag/tvmag.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ fs::path make_issue() {
     fs::path root = fs::temp_directory_path() / ("tvbench-site-" + std::to_string(getpid()));
     fs::create_directories(root / "issue");
     fs::create_directories(root / "web");
-    for (const char* p : {"plomvex3.vxg", "plomvex4.vxg"})
+    for (const char* p : {kPointerPicture, kScreenPicture})
         fs::copy_file(fs::path(TVIEWTM_DEMO_DIR) / p, root / "issue" / p, fs::copy_options::overwrite_existing);
     for (const char* f : {"index.html", "front.js", "tviewtm.js", "tviewtm.wasm"}) std::ofstream(root / "web" / f) << f;
     for (int a = 1; a <= 20; ++a) {

@@ -17,6 +17,7 @@
 #include "vesa/modes.h"
 #include "vesa/pcx.h"
 #include "vesa/romfont.h"
+#include "viewer/limits.h"
 #include "viewer/viewer.h"
 
 int tviewtm_program(int argc, char** argv);
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int64_t kScreenBytes = 640 * 480;
 constexpr int64_t kPageBytes = 25 * 80 * 8 * 16;
-const std::string kBackground = std::string(TVIEWTM_DEMO_DIR) + "/plomvex4.vxg";
+const std::string kBackground = std::string(TVIEWTM_DEMO_DIR) + "/" + kScreenPicture;
 
 // A machine in 640 x 480 x 256 whose pc.h calls come from this thread.
 struct Screen {

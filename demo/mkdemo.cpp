@@ -1,5 +1,7 @@
 // Makes the demo issue's pictures: the mouse pointer (plomvex3.vxg) and the
-// page frame (plomvex4.vxg), both with the one palette the viewer loads.
+// page frame (plomvex4.vxg), both with the one palette the viewer loads, and
+// the main program's cover (PLOMVEX.PCX), in the same colours and a night
+// sky of its own.
 //
 //   mkdemo OUTDIR
 #include <algorithm>
@@ -15,6 +17,7 @@
 
 #include "formats/pcx_write.h"
 #include "viewer/buttons.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ enum : uint8_t {
     kChrome = 160,  // 160..175: highlight lines and the subtitle
     kChromeN = 16,
     kShadow = 176,  // 176..183: logo drop shadow over the metal
+    kSky = 184,     // 184..215: the cover's night sky (the viewer's palette keeps greys there)
+    kSkyN = 32,
 };
 
 struct Rgb {
@@ -280,10 +285,9 @@ void draw_button(Canvas& c, Rect b) {
 
 // The magazine's name in copper with an ink outline and a soft drop shadow,
 // and the subtitle between two chrome rules.
-void draw_logo(Canvas& c) {
+void draw_logo(Canvas& c, int cx = (kPrint.x1 + kBack.x0) / 2) {
     const std::string name = "WUMa-PaXuLoM #6";
     const int scale = 3, advance = 18;
-    const int cx = (kPrint.x1 + kBack.x0) / 2;
     const int x0 = cx - text_width(name, scale, advance) / 2, y0 = 413;
     Canvas mask(kW, kH, 0);
     text_pixels(name, x0, y0, scale, advance, [&](int x, int y, int) { mask.put(x, y, 1); });
@@ -313,8 +317,9 @@ void draw_logo(Canvas& c) {
     const int sw = text_width(sub, 1, 7), sx = cx - sw / 2, sy = 448;
     text_pixels(sub, sx + 1, sy + 1, 1, 7, [&](int x, int y, int) { c.put(x, y, kInk); });
     text_pixels(sub, sx, sy, 1, 7, [&](int x, int y, int) { c.put(x, y, kChrome + kChromeN - 2); });
-    for (int x = kPrint.x1 + 12; x <= kBack.x0 - 12; ++x) {
-        double s = 1.0 - std::fabs(x - cx) / (cx - kPrint.x1 - 12.0);
+    const int half = (kBack.x0 - kPrint.x1) / 2 - 12;
+    for (int x = cx - half; x <= cx + half; ++x) {
+        double s = 1.0 - std::fabs(x - cx) / static_cast<double>(half);
         uint8_t k = static_cast<uint8_t>(kChrome + static_cast<int>(s * (kChromeN - 1)));
         if (x < sx - 8 || x > sx + sw + 8) c.put(x, sy + 3, k);
         c.put(x, 442, k);
@@ -336,6 +341,43 @@ pcx::Image background(const Palette& pal) {
                 [&](int x, int y, int) { c.put(x, y, kLabel); });
     draw_arrow(c, kBack, true);
     draw_arrow(c, kForward, false);
+    return {kW, kH, c.px, pal.bytes()};
+}
+
+// The main program's cover: a night sky with stars over a grid running to
+// the horizon, copper bars round the name at the top, and the
+// metal panel with the logo at the bottom. The list goes over the middle.
+pcx::Image cover(Palette pal) {
+    pal.ramp(kSky, kSkyN, {{4, 4, 16}, {20, 10, 52}, {72, 24, 96}, {140, 48, 96}});
+    Canvas c(kW, kH, kPage);
+    const int horizon = 300;
+    for (int y = 0; y <= kTextBottom; ++y)
+        for (int x = 0; x < kW; ++x) {
+            double t = y < horizon ? static_cast<double>(y) / horizon : 1.0 - (y - horizon) / 140.0;
+            c.put(x, y, dither(t, x, y, kSky, kSkyN));
+        }
+    std::mt19937 rng(27);
+    std::uniform_int_distribution<int> sx(0, kW - 1), sy(0, horizon - 20), glow(4, kChromeN - 1);
+    for (int k = 0; k < 220; ++k) c.put(sx(rng), sy(rng), static_cast<uint8_t>(kChrome + glow(rng)));
+    // The grid: lines across, closer towards the horizon, and lines
+    // running to a vanishing point in the middle of it.
+    for (int k = 1; k < 12; ++k) {
+        int y = horizon + static_cast<int>(k * k * 0.85);
+        if (y > kTextBottom) break;
+        for (int x = 0; x < kW; ++x) c.put(x, y, k > 4 ? kAccent : kAccentDim);
+    }
+    for (int k = -16; k <= 16; ++k)
+        for (int y = horizon; y <= kTextBottom; ++y) {
+            double x = kW / 2.0 + k * 40.0 * (y - horizon) / 30.0;
+            c.put(static_cast<int>(x), y, y > horizon + 40 ? kAccent : kAccentDim);
+        }
+    // Copper bars above and below the name's row (row 1: y 16..31).
+    for (int centre : {7, 40})
+        for (int dy = -5; dy <= 5; ++dy)
+            for (int x = 0; x < kW; ++x)
+                c.put(x, centre + dy, static_cast<uint8_t>(kCopper + (kCopperN - 1) * std::abs(dy) / 5));
+    draw_panel(c);
+    draw_logo(c, kW / 2);
     return {kW, kH, c.px, pal.bytes()};
 }
 
@@ -367,8 +409,9 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     Palette pal = make_palette();
-    if (!pcx::write_file(dir + "/plomvex3.vxg", pointer(pal)) ||
-        !pcx::write_file(dir + "/plomvex4.vxg", background(pal))) {
+    if (!pcx::write_file(dir + "/" + kPointerPicture, pointer(pal)) ||
+        !pcx::write_file(dir + "/" + kScreenPicture, background(pal)) ||
+        !pcx::write_file(dir + "/PLOMVEX.PCX", cover(pal))) {
         std::fprintf(stderr, "mkdemo: cannot write into %s\n", dir.c_str());
         return 1;
     }

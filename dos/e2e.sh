@@ -5,35 +5,36 @@
 #
 # 1. Without a display: the usage text, the missing-file, directory and
 #    missing-picture messages with their exit status (through an errorlevel
-#    ladder in the batch file), VESAMODE's mode list, and a dump of the
-#    BIOS fonts.
+#    ladder in the batch file), VESAMODE's mode list, and DOSBox's BIOS
+#    fonts, equal to the emulated card's on every glyph but a listed few;
+#    PLOMVEX.EXE on an issue without articles (find-first finds no *.TXT)
+#    and on a broken cover, with the emulated PC's messages.
 # 2. Under Xvfb: the demo disk, then the 50-line fixture text, driven by
 #    xdotool keys and mouse; window captures must equal, pixel for pixel,
 #    the emulated PC's screenshots at the same script moments.
 #
-# Exits 0 on success; prints SKIP and exits 0 when dosbox, Xvfb, xdotool or
-# ImageMagick is missing. KEEP=1 keeps the work folder (kept on a failure).
+# Exits 0 on success; when dosbox, Xvfb, xdotool or ImageMagick is missing
+# it says SKIP and why, and exits 77 (skipped) without dosbox; under CI a
+# missing tool fails. KEEP=1 keeps the work folder (kept on a failure).
 set -u
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "${1:-$HERE/../build}" && pwd) || { echo "e2e: no build folder"; exit 1; }
 T0=$SECONDS
 
-need() { command -v "$1" >/dev/null 2>&1; }
-if ! need dosbox; then
-    echo "SKIP: dosbox is not installed"
-    exit 0
-fi
-for f in dos/TVIEWTM.EXE dos/TVSTACK.EXE dos/VESAMODE.EXE dos/FONTDUMP.EXE dos/dosref tviewtm \
-         dos/disk/TVIEWTM.EXE dos/fixtures/PAGES50.TXT; do
-    [ -e "$BUILD/$f" ] || { echo "e2e: $BUILD/$f is missing (build first)"; exit 1; }
-done
-
 # shellcheck source=../tests/support/harness.sh
 . "$HERE/../tests/support/harness.sh"
 harness dos-e2e
 WORK=$tmp
 FAILS=0
+if tool=$(missing dosbox); then
+    skip "$tool is not installed"
+    exit 77
+fi
+for f in dos/TVIEWTM.EXE dos/PLOMVEX.EXE dos/TVSTACK.EXE dos/VESAMODE.EXE dos/FONTDUMP.EXE dos/dosref tviewtm \
+         dos/disk/TVIEWTM.EXE dos/fixtures/PAGES50.TXT; do
+    [ -e "$BUILD/$f" ] || { echo "e2e: $BUILD/$f is missing (build first)"; exit 1; }
+done
 mkdir -p "$WORK/home" "$WORK/ref" "$WORK/shots"
 
 ok() { echo "ok   $*"; }
@@ -118,8 +119,11 @@ expect_rc() {  # NAME GOT WANT
 
 # ---------------------------------------------------------------- part 1
 C1=$WORK/c1
-mkdir -p "$C1/ADIR" "$C1/NOPIC"
-cp "$BUILD/dos/TVIEWTM.EXE" "$BUILD/dos/VESAMODE.EXE" "$BUILD/dos/FONTDUMP.EXE" "$C1/"
+mkdir -p "$C1/ADIR" "$C1/NOPIC" "$C1/EMPTY" "$C1/COVER"
+cp "$BUILD/dos/TVIEWTM.EXE" "$BUILD/dos/VESAMODE.EXE" "$BUILD/dos/FONTDUMP.EXE" "$BUILD/dos/PLOMVEX.EXE" "$C1/"
+printf 'NOTIZ\r\n' > "$C1/EMPTY/NOTIZ.DOC"
+printf 'A\r\n' > "$C1/COVER/A.TXT"
+head -c 2000 /dev/zero | tr '\0' '\n' > "$C1/COVER/PLOMVEX.PCX"
 cp "$BUILD/dos/fixtures/PAGES50.TXT" "$C1/NOPIC/"
 printf 'x' > "$C1/KEY.TXT"
 {
@@ -129,6 +133,10 @@ printf 'x' > "$C1/KEY.TXT"
     printf 'TVIEWTM ADIR > DIR.TXT\r\n';           ladder D
     printf 'cd NOPIC\r\n'
     printf 'C:\\TVIEWTM PAGES50.TXT > C:\\PIC.TXT\r\n'; ladder P
+    printf 'cd \\EMPTY\r\n'
+    printf 'C:\\PLOMVEX > C:\\EMPTY.TXT\r\n';      ladder E
+    printf 'cd \\COVER\r\n'
+    printf 'C:\\PLOMVEX > C:\\COVER.TXT\r\n';      ladder C
     printf 'cd \\\r\n'
     printf 'VESAMODE < KEY.TXT > MODES.TXT\r\n';   ladder V
     printf 'FONTDUMP\r\n';                         ladder F
@@ -144,6 +152,10 @@ expect_file "directory as text file" "$C1/DIR.TXT" "Kritischer Fehler: Textdatei
 expect_rc "directory as text file" "$(rc_of "$C1" D)" 1
 expect_file "missing pointer picture message" "$C1/PIC.TXT" "PCX-Datei kann nicht geladen werden!"
 expect_rc "missing pointer picture" "$(rc_of "$C1" P)" 1
+expect_file "PLOMVEX: no articles" "$C1/EMPTY.TXT" "Kritischer Fehler: Diese Ausgabe enth\x84lt keine Artikel.\r\n"
+expect_rc "PLOMVEX: no articles" "$(rc_of "$C1" E)" 1
+expect_file "PLOMVEX: a broken cover" "$C1/COVER.TXT" "Kritischer Fehler: Titelbild PLOMVEX.PCX ist besch\x84digt.\r\n"
+expect_rc "PLOMVEX: a broken cover" "$(rc_of "$C1" C)" 1
 if grep -q "^VESA VBE Version 2.0 gefunden" "$C1/MODES.TXT" 2>/dev/null &&
    grep -q "^     640 x  480, 8 Bits pro Pixel Farbtiefe" "$C1/MODES.TXT"; then
     ok "VESAMODE lists VBE 2.0 and 640 x 480 x 8"
@@ -152,15 +164,26 @@ else
 fi
 expect_rc "VESAMODE" "$(rc_of "$C1" V)" 1
 expect_rc "FONTDUMP" "$(rc_of "$C1" F)" 0
+# The 8 x 16 ROM font the viewer draws with, looked at from outside: DOSBox's
+# BIOS against the emulated card's, glyph by glyph. The two draw these four
+# differently ('-', '0', '@', F4h); every other glyph must be the same. (Their
+# 8 x 14 and 8 x 8 fonts differ throughout: the viewer uses neither.)
+mkdir -p "$WORK/romfonts"
+"$BUILD/dos/dosref" --dump-fonts "$WORK/romfonts" || bad "dosref --dump-fonts"
+glyphs_differ() {  # FILE FILE HEIGHT: the codes of the glyphs that differ, in hex
+    cmp -l "$1" "$2" 2>&1 | awk -v h="$3" '/EOF/ { print "size"; next } { printf "%02X\n", int(($1 - 1) / h) }' |
+        sort -u | tr '\n' ' ' | sed 's/ $//'
+}
+got=$(glyphs_differ "$C1/FONT16.BIN" "$WORK/romfonts/FONT16.BIN" 16)
+if [ "$got" = "2D 30 40 F4" ]; then ok "FONT16.BIN: DOSBox's glyphs are the emulated card's but 2D 30 40 F4"
+else bad "FONT16.BIN: the glyphs that differ from DOSBox's are '$got', not '2D 30 40 F4'"; fi
 
 # ---------------------------------------------------------------- part 2
-for tool in Xvfb xdotool import compare convert; do
-    if ! need $tool; then
-        echo "SKIP: part 2 needs $tool (Xvfb, xdotool, imagemagick)"
-        echo "e2e: $FAILS failure(s), $((SECONDS - T0)) s"
-        [ "$FAILS" = 0 ]; exit $?
-    fi
-done
+if tool=$(missing Xvfb xdotool import compare convert); then
+    skip "part 2 needs $tool (Xvfb, xdotool, imagemagick)"
+    echo "e2e: $FAILS failure(s), $((SECONDS - T0)) s"
+    [ "$FAILS" = 0 ]; exit $?
+fi
 echo "--- part 2: DOSBox under Xvfb, compared with the emulated PC"
 
 C2=$WORK/c2

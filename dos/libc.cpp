@@ -1,6 +1,7 @@
 // The small C library of the DOS build, over INT 21h: the command line, files
 // (3Dh open, 3Fh read, 42h seek, 3Eh close), console output (40h on handle 1),
-// a key without echo (08h) and the exit (4Ch).
+// a key without echo (08h), the exit (4Ch), find-first/next (1Ah, 4Eh, 4Fh)
+// and starting a program (4Ah, 4Bh, 4Dh).
 #include "dos/dos.h"
 
 extern "C" {
@@ -113,7 +114,12 @@ void dos_flush_stdout(void) {
     g_outlen = 0;
 }
 
+namespace {
+uint16_t g_psp;  // our program segment prefix
+}
+
 extern "C" void __dos_start(uint32_t psp) {
+    g_psp = static_cast<uint16_t>(psp);
 #if defined(DOS_STACK_REPORT)
     for (uint8_t* p = reinterpret_cast<uint8_t*>(__bss_end); p < stack_pointer() - 64; ++p) *p = kPaint;
 #endif
@@ -136,6 +142,65 @@ extern "C" void __dos_exit(int status) {
 }
 
 void pc_exit(int status) { __dos_exit(status); }
+
+// --- find-first/next: DOS keeps the search in the record, our DTA ---
+
+int pc_findfirst(const char* pattern, PcFind* f) {
+    call21(0x1A00, 0, 0, offset_of(f));
+    PcRegs r = call21(0x4E00, 0, 0x0000, offset_of(pattern));  // CX 0: plain files
+    return dos_carry(r) ? -1 : 0;
+}
+
+int pc_findnext(PcFind* f) {
+    call21(0x1A00, 0, 0, offset_of(f));
+    PcRegs r = call21(0x4F00);
+    return dos_carry(r) ? -1 : 0;
+}
+
+// --- starting a program ---
+
+namespace {
+
+// The parameter block of function 4Bh: the environment (0: a copy of ours),
+// the command tail, the two FCBs (ours, at PSP:5Ch and PSP:6Ch).
+struct ExecBlock {
+    uint16_t env;
+    uint16_t tail_off, tail_seg;
+    uint16_t fcb1_off, fcb1_seg;
+    uint16_t fcb2_off, fcb2_seg;
+} __attribute__((packed));
+
+char g_exec_tail[128];  // its length, the text, CR
+ExecBlock g_exec;
+
+}  // namespace
+
+// Our block is given back down to the end of the data segment first (4Ah):
+// DOS gave us all memory, and the program started needs some. DOS 3 and
+// later keep SS:SP across 4Bh (in our PSP); intcall.S reloads DS from SS.
+int pc_exec(const char* program, const char* tail) {
+    dos_flush_stdout();
+    PcRegs r{};
+    r.ax = 0x4A00;
+    r.es = g_psp;
+    r.bx = static_cast<uint16_t>(dos_ds() + 0x1000 - g_psp);
+    __dos_int21(&r);
+    if (dos_carry(r)) return -1;
+    uint8_t n = 0;
+    g_exec_tail[1] = ' ';
+    for (; tail && tail[n] && n < 125; ++n) g_exec_tail[2 + n] = tail[n];
+    g_exec_tail[0] = static_cast<char>(n + 1);
+    g_exec_tail[2 + n] = '\r';
+    g_exec = ExecBlock{0, offset_of(g_exec_tail), dos_ds(), 0x5C, g_psp, 0x6C, g_psp};
+    r = PcRegs{};
+    r.ax = 0x4B00;
+    r.dx = offset_of(program);
+    r.es = dos_ds();
+    r.bx = offset_of(&g_exec);
+    __dos_int21(&r);
+    if (dos_carry(r)) return -1;
+    return call21(0x4D00).ax & 0xFF;
+}
 
 // --- printf ---
 

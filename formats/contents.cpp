@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "formats/cp437.h"
+#include "formats/read_file.h"
 
 namespace host {
 
@@ -21,13 +20,6 @@ std::string lower(std::string s) {
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
-bool read_bytes(const fs::path& p, std::vector<uint8_t>& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace
@@ -128,7 +120,7 @@ Contents read_contents(const std::string& folder) {
     }
     const std::string list = (fs::path(folder) / *file).string();
     std::vector<uint8_t> bytes;
-    if (!read_bytes(list, bytes)) {
+    if (!read_file(list, bytes)) {
         c.path = list;
         c.errors.push_back("cannot read " + list);
         return c;

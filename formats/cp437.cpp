@@ -1,6 +1,7 @@
 #include "formats/cp437.h"
 
 #include <algorithm>
+#include <map>
 
 namespace host {
 
@@ -64,6 +65,35 @@ std::string cp437_to_utf8(const uint8_t* p, size_t n) {
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) append_utf8(out, kCp437[p[i]]);
     return out;
+}
+
+namespace {
+
+bool kept_control(uint8_t b) {
+    return b == 0x00 || b == '\t' || b == '\n' || b == 0x0C || b == '\r' || b == 0x1A;
+}
+
+}  // namespace
+
+char32_t cp437_text_char(uint8_t b) { return kept_control(b) ? b : kCp437[b]; }
+
+std::string cp437_text_to_utf8(const uint8_t* p, size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) append_utf8(out, cp437_text_char(p[i]));
+    return out;
+}
+
+int cp437_text_byte(char32_t c) {
+    if (c < 0x80) return static_cast<int>(c);
+    static const std::map<char32_t, uint8_t> back = [] {
+        std::map<char32_t, uint8_t> m;
+        for (int b = 1; b < 256; ++b)
+            if (kCp437[b] >= 0x80 && !kept_control(static_cast<uint8_t>(b))) m.emplace(kCp437[b], static_cast<uint8_t>(b));
+        return m;
+    }();
+    auto it = back.find(c);
+    return it == back.end() ? -1 : it->second;
 }
 
 std::string printer_to_utf8(const uint8_t* p, size_t n) {

@@ -21,6 +21,18 @@ inline std::string cp437_to_utf8(const std::string& s) {
 // UTF-8 text in code page 437 (ASCII as it is); false at the first
 // character without a form there, or a byte that is not UTF-8.
 bool utf8_to_cp437(const std::string& in, std::string& out);
+// A code page 437 text file and UTF-8, both ways, lossless: every byte is
+// the character the screen draws for it, but for the bytes that shape a
+// text file rather than draw on the screen: NUL, tab, line feed, form feed
+// (a new sheet on the printout), carriage return and 1Ah (the end of the
+// text for DOS) stay those controls.
+char32_t cp437_text_char(uint8_t b);
+std::string cp437_text_to_utf8(const uint8_t* p, size_t n);
+// The byte of a character in such a text: its screen glyph or, for the
+// bytes below 20h and 7Fh, the control itself; -1 when code page 437 has
+// none (among them the glyphs of the kept controls: typed in UTF-8,
+// they would act as those controls).
+int cp437_text_byte(char32_t c);
 
 // Printer bytes as text: LF CR line ends become LF, a form feed stays a form
 // feed, every other byte is its code page 437 character.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/limits.h"
+
 namespace host {
 
 enum class PrintFormat { Raw, Text, Pdf };
@@ -18,7 +20,7 @@ PrintFormat print_format_for(const std::string& path);
 // 10 characters per inch, 72 lines at 6 lines per inch. A line longer than
 // 80 columns goes on in the next line; the 73rd line starts a new sheet.
 constexpr int kPrintColumns = 80;
-constexpr int kPrintLinesPerPage = 72;
+constexpr int kPrintLinesPerPage = kSheetLines;
 
 // The printer's bytes as sheets of UTF-8 lines: CR returns the head (dropped,
 // the printout's LF CR line ends), LF starts a line, FF ejects the sheet,

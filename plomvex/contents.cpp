@@ -69,7 +69,7 @@ void contentsline(char* line) {
         *eq = 0;
         char* key = trim(s);
         char* value = trim(eq + 1);
-        if (samekey(key, "name") && issuename[0] == 0) copyout(issuename, value, kIssueBytes);
+        if (samekey(key, "name")) copyout(issuename, value, kIssueBytes);
         return;  // lang, description and unknown keys: nothing the list shows
     }
     if (articlecount == kMaxArticles) return;

@@ -9,6 +9,7 @@
 #include "vesa/banked.h"
 #include "vesa/pcx.h"
 #include "vesa/romfont.h"
+#include "viewer/limits.h"
 
 int16_t listtop;
 
@@ -25,7 +26,7 @@ enum {
 };
 
 const char kCover[] = "PLOMVEX.PCX";
-const char kBackground[] = "plomvex4.vxg";  // the viewer's: the cover of an issue without one
+const char* const kBackground = kScreenPicture;  // the viewer's: the cover of an issue without one
 
 void cell(uint8_t ch, uint8_t colour, int col, int row) {
     charVESA(ch, 16, colour, static_cast<int16_t>(col * 8), static_cast<int16_t>(row * 16));
@@ -60,6 +61,11 @@ void drawrow(int16_t i, bool chosen) {
         for (int k = 0; k < 3; ++k) cell('.', ink, kTitleCol + shown + k, row);
 }
 
+void mark(uint8_t ch, int row) {
+    ground(kRight - 4, kRight - 2, row, kGround);
+    cell(ch, kFrame, kRight - 3, row);
+}
+
 // The frame; a triangle in its top or bottom edge says more titles lie
 // above or below.
 void drawframe(void) {
@@ -76,8 +82,8 @@ void drawframe(void) {
     cell(0xBB, kFrame, kRight, kTop);
     cell(0xC8, kFrame, kLeft, kBottom);
     cell(0xBC, kFrame, kRight, kBottom);
-    if (listtop > 0) cell(0x1E, kFrame, kRight - 3, kTop);
-    if (listtop + kListRows < articlecount) cell(0x1F, kFrame, kRight - 3, kBottom);
+    if (listtop > 0) mark(0x1E, kTop);
+    if (listtop + kListRows < articlecount) mark(0x1F, kBottom);
 }
 
 // A line of text centred on `row`, on the list's ground one cell wider on

@@ -8,6 +8,7 @@
 #include "vesa/pcx.h"
 #include "vesa/romfont.h"
 #include "vesa/sprite.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int main(int, char**) {
         pc_printf("Kritischer Fehler: Titelbild PLOMVEX.PCX ist besch\x84\x64igt.\n");
         return 1;
     }
-    loadpcxsprt("plomvex3.vxg", menupointer, sizeof menupointer);
+    loadpcxsprt(kPointerPicture, menupointer, sizeof menupointer);
     getfont();
     int16_t chosen = 0;
     uint16_t px = 0, py = 0;   // where the pointer was when the list was left

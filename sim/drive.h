@@ -26,7 +26,6 @@ public:
 
     // From now on the drive holds only files in memory (none at first).
     void use_memory() { in_memory_ = true; }
-    bool in_memory() const { return in_memory_; }
     // Puts a file into memory (replacing one of the same name) or removes all.
     void put(const std::string& name, std::vector<uint8_t> bytes);
     void clear() { files_.clear(); }

@@ -20,10 +20,6 @@ public:
     int y() const { return y_; }
     uint16_t buttons() const { return buttons_; }
     bool cursor_shown() const { return visible_ >= 0; }
-    int xmin() const { return xmin_; }
-    int xmax() const { return xmax_; }
-    int ymin() const { return ymin_; }
-    int ymax() const { return ymax_; }
 
     // INT 33h. `screen_w`/`screen_h` are the current mode's size, which a
     // reset uses for the default ranges.

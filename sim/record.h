@@ -41,12 +41,6 @@ public:
             if (e.kind == RecordEntry::Int && e.where == vec && e.regs.ax == ax) ++n;
         return n;
     }
-    size_t writes(uint16_t port) const {
-        size_t n = 0;
-        for (const auto& e : entries)
-            if (e.kind == RecordEntry::Out && e.where == port) ++n;
-        return n;
-    }
     void clear() { entries.clear(); }
 };
 

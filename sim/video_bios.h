@@ -36,7 +36,6 @@ public:
         build_rom();
     }
     const Card& card() const { return card_; }
-    uint16_t current_mode() const { return mode_.number; }
 
 private:
     void build_rom();

@@ -3,17 +3,21 @@
 // pictures that are directories, missing, empty, truncated or absurdly wide.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "tests/soak/model.h"
 #include "tests/support/support.h"
 #include "vesa/modes.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -51,35 +55,70 @@ struct Watch {
     }
 };
 
+// What a run that stops at once shows: its status, its console, and whether
+// its first message came in text mode (mode 3, nothing set before it).
+struct Stop {
+    int status = -1;
+    std::string console;
+    bool in_text_mode = false;
+};
+
+Stop stop_of(const tt::Run& run) {
+    const sim::RecordEntry* m = Watch::first_message(run.record);
+    return {run.result.status, run.result.console, m && m->value == 0 && m->where == 3};
+}
+
+// Root reads every file whatever its mode, and CI runs as root: there the
+// run goes to a child process that first becomes an ordinary user (nobody).
+Stop stop_as_user(const tt::TempDir& d, const std::string& name) {
+    if (geteuid() != 0) return stop_of(tt::run_viewer(d, {name}, "wait 100\n", Watch::setup));
+    chmod(d.path.c_str(), 0755);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        Stop s = stop_of(tt::run_viewer(d, {name}, "wait 100\n", Watch::setup));
+        std::string out = std::to_string(s.status) + (s.in_text_mode ? " 1\n" : " 0\n") + s.console;
+        _exit(write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 3);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the child as nobody ended with " << st;
+    Stop s;
+    size_t nl = got.find('\n');
+    if (nl == std::string::npos) return s;
+    s.status = std::atoi(got.c_str());
+    s.in_text_mode = got[nl - 1] == '1';
+    s.console = got.substr(nl + 1);
+    return s;
+}
+
 TEST(BadFiles, TextThatCannotBeOpenedIsReportedInTextMode) {
     struct Case { const char* what; bool unreadable; } cases[] = {{"directory", false}, {"unreadable", true}};
     for (const auto& c : cases) {
-        if (c.unreadable && geteuid() == 0) continue;  // root reads it all the same
+        SCOPED_TRACE(c.what);
         tt::TempDir d;
         tt::write_pictures(d);
         std::string name = "T.TXT";
+        Stop s;
         if (c.unreadable) {
             chmod(d.write(name, "text\n").c_str(), 0);
+            s = stop_as_user(d, name);
         } else {
             std::filesystem::create_directory(d.path + "/" + name);
+            s = stop_of(tt::run_viewer(d, {name}, "wait 100\n", Watch::setup));
         }
-        auto run = tt::run_viewer(d, {name}, "wait 100\n", Watch::setup);
-        EXPECT_EQ(run.result.status, 1) << c.what;
-        EXPECT_EQ(run.result.console, "Kritischer Fehler: Textdatei nicht gefunden.\n") << c.what;
-        const sim::RecordEntry* m = Watch::first_message(run.record);
-        ASSERT_NE(m, nullptr) << c.what;
-        EXPECT_TRUE(m->value == 0 && m->where == 3) << c.what;
+        EXPECT_EQ(s.status, 1);
+        EXPECT_EQ(s.console, "Kritischer Fehler: Textdatei nicht gefunden.\n");
+        EXPECT_TRUE(s.in_text_mode);
     }
-}
-
-TEST(BadFiles, TheProgramExitsWithStatus1ForADirectory) {
-    tt::TempDir d;
-    tt::write_pictures(d);
-    std::filesystem::create_directory(d.path + "/T.TXT");
-    std::string out;
-    int status = tt::run_process("cd " + d.path + " && " + TVIEWTM_BIN + " --headless -- T.TXT", out);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out, "Kritischer Fehler: Textdatei nicht gefunden.\n");
 }
 
 TEST(BadFiles, EmptyTextShowsThePictureAndPrintsOnlyTheBox) {
@@ -145,7 +184,7 @@ TEST(BadFiles, EndlessTextStopsWhenTheLineTableIsFull) {
         ASSERT_EQ(run.shots.size(), 1u) << c.what;
         EXPECT_FALSE(run.mode.graphics);
         std::vector<model::Line> slots;
-        for (int i = 0; c.fifo && i < 600; ++i) {
+        for (int i = 0; c.fifo && i < kMaxLines; ++i) {
             std::string s = "Zeile " + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i);
             slots.emplace_back(s.begin(), s.end());
         }

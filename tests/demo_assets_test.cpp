@@ -1,22 +1,23 @@
-// The demo issue's pictures and article as the viewer sees them, and the PCX
-// writer that makes every picture, checked against the viewer's own loaders.
+// The demo issue's pictures and article as the viewer sees them, and its
+// pages against the reference model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/contents.h"
+#include "tests/soak/model.h"
 #include "tests/support/support.h"
 #include "tvmag/tvmag.h"
 #include "vesa/modes.h"
 #include "vesa/pcx.h"
 #include "viewer/buttons.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ double luma(const uint8_t* pal6, int i) {
 // The background on a 640 x 480 screen, palette kept in pcxpal.
 std::vector<uint8_t> load_background(tt::Bound& b) {
     initVESAgrph(640, 480);
-    loadpcxVESA((kDemoDir + "/plomvex4.vxg").c_str(), 2, 0, 0);
+    loadpcxVESA((kDemoDir + "/" + kScreenPicture).c_str(), 2, 0, 0);
     const auto& v = b.m.vram.bytes();
     return {v.begin(), v.begin() + 640 * 480};
 }
@@ -85,41 +86,56 @@ const char* const kCodesArticle = "FARBCODE.TXT";
 
 // The demo folder's files, copied where a run may use them.
 void copy_demo(const tt::TempDir& d) {
-    for (const char* name : {"plomvex3.vxg", "plomvex4.vxg", kCodesArticle}) d.write(name, tt::slurp(kDemoDir + "/" + name));
+    for (const char* name : {kPointerPicture, kScreenPicture, kCodesArticle}) d.write(name, tt::slurp(kDemoDir + "/" + name));
 }
 
 std::string page_key(const char* key) {
     return std::string("press ") + key + "\nwait 60\nrelease " + key + "\nwait 1500\n";
 }
 
-TEST(DemoStory, FirstPageLooksTheSameAfterPagingForwardAndBack) {
+// The text area (rows 0..399) of the page that starts at `top`, as the
+// reference model draws the demo article: the demo picture has entry 0
+// there, as a cleared page has.
+std::vector<uint8_t> model_page(size_t top) {
+    const std::string text = tt::slurp(kDemoDir + "/" + kCodesArticle);
+    const auto slots = model::read_slots(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::vector<uint8_t> screen(640 * 480, 0);
+    model::draw_page(screen, slots, top);
+    screen.resize(640 * 400);
+    return screen;
+}
+std::vector<uint8_t> text_area(const sim::Picture& p) { return {p.pixels.begin(), p.pixels.begin() + 640 * 400}; }
+
+// The pointer waits below the text area, off the buttons.
+const std::string kSettled = "wait 2500\nmouse 300 440\nwait 100\n";
+
+TEST(DemoStory, PagingForwardAndBackShowsTheModelsPages) {
     tt::TempDir d;
     copy_demo(d);
-    tt::Run run = tt::run_viewer(d, {kCodesArticle},
-                                 "wait 2500\nmouse 300 300\nwait 100\nshot first.png\n" + page_key("pgdn") +
-                                     page_key("pgup") + "shot again.png\n");
-    ASSERT_EQ(run.shots.size(), 2u) << run.result.error;
-    EXPECT_EQ(run.shots[0].dac, run.shots[1].dac);
-    EXPECT_TRUE(run.shots[0].pixels == run.shots[1].pixels);
-    // Text is drawn on the page, not on an empty screen.
-    EXPECT_GT(std::count(run.shots[0].pixels.begin(), run.shots[0].pixels.begin() + 640 * 400, 255), 1000);
+    tt::Run run = tt::run_viewer(d, {kCodesArticle}, kSettled + "shot first.png\n" + page_key("pgdn") +
+                                                         "shot second.png\n" + page_key("pgup") + "shot again.png\n");
+    ASSERT_EQ(run.shots.size(), 3u) << run.result.error;
+    EXPECT_TRUE(text_area(run.shots[0]) == model_page(0)) << "the first page";
+    EXPECT_TRUE(text_area(run.shots[1]) == model_page(25)) << "the second page";
+    EXPECT_TRUE(run.shots[2].pixels == run.shots[0].pixels) << "the first page again";
+    EXPECT_EQ(run.shots[2].dac, run.shots[0].dac);
 }
 
 TEST(DemoStory, ThirdPageIsTheLastOne) {
     tt::TempDir d;
     copy_demo(d);
-    tt::Run run = tt::run_viewer(d, {kCodesArticle},
-                                 "wait 2500\nmouse 300 300\n" + page_key("pgdn") + page_key("pgdn") +
-                                     "shot third.png\n" + page_key("pgdn") + "shot still.png\n");
+    tt::Run run = tt::run_viewer(d, {kCodesArticle}, kSettled + page_key("pgdn") + page_key("pgdn") +
+                                                         "shot third.png\n" + page_key("pgdn") + "shot still.png\n");
     ASSERT_EQ(run.shots.size(), 2u) << run.result.error;
-    EXPECT_TRUE(run.shots[0].pixels == run.shots[1].pixels) << "a Page Down on the last page shows another page";
+    EXPECT_TRUE(text_area(run.shots[0]) == model_page(50)) << "the third page";
+    EXPECT_TRUE(run.shots[1].pixels == run.shots[0].pixels) << "a Page Down on the last page shows another page";
 }
 
 TEST(DemoPointer, IsAnOutlinedArrowWithATransparentSurround) {
     tt::Bound b;
     load_background(b);
     uint8_t img[200];
-    loadpcxsprt((kDemoDir + "/plomvex3.vxg").c_str(), img, sizeof img);
+    loadpcxsprt((kDemoDir + "/" + kPointerPicture).c_str(), img, sizeof img);
     EXPECT_NE(img[0], 0) << "the hot spot is drawn";
     EXPECT_EQ(img[9], 0);
     EXPECT_EQ(img[199], 0);
@@ -217,44 +233,6 @@ TEST(DemoIssue, FiveArticlesCleanUnderCheck) {
         }
     }
     EXPECT_EQ(warnings, 3) << out.str();  // [^6unsichtbar!], [^6Hallo Nachteule!], °!na
-}
-
-// Random pictures with runs longer than one PCX run and values of C0h and
-// above, from one row up to a whole screen across banks and the largest
-// sprite buffer, through the writer and back through both loaders.
-TEST(DemoPcxWrite, LongRunsAndWholeScreensRoundTrip) {
-    struct Case {
-        int w, h;
-    };
-    std::mt19937 rng(1996);
-    tt::TempDir dir;
-    for (Case c : {Case{2, 1}, Case{254, 255}, Case{640, 1}, Case{640, 480}}) {
-        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        pcx::Image img{c.w, c.h, {}, std::vector<uint8_t>(768)};
-        while (img.pixels.size() < static_cast<size_t>(c.w) * c.h) {
-            uint8_t v = static_cast<uint8_t>(rng());
-            img.pixels.insert(img.pixels.end(), rng() % 4 ? 1 : 1 + rng() % 150, v);
-        }
-        img.pixels.resize(static_cast<size_t>(c.w) * c.h);
-        for (auto& p : img.palette) p = static_cast<uint8_t>(rng() & 0xFC);
-        std::string path = dir.write("pic.pcx", pcx::encode(img));
-
-        tt::Bound b;
-        if (img.pixels.size() <= 0xFFFF) {
-            std::vector<uint8_t> buf(img.pixels.size());
-            loadpcxsprt(path.c_str(), buf.data(), static_cast<uint16_t>(buf.size()));
-            EXPECT_EQ(buf, img.pixels);
-        }
-        initVESAgrph(640, 480);
-        loadpcxVESA(path.c_str(), 2, 0, 0);
-        const auto& v = b.m.vram.bytes();
-        for (int y = 0; y < c.h; ++y)
-            ASSERT_TRUE(std::equal(v.begin() + y * 640, v.begin() + y * 640 + c.w, img.pixels.begin() + y * c.w))
-                << "row " << y;
-        std::vector<uint8_t> want6(img.palette);
-        for (auto& p : want6) p = static_cast<uint8_t>(p >> 2);
-        EXPECT_TRUE(std::equal(want6.begin(), want6.end(), pcxpal));
-    }
 }
 
 }  // namespace

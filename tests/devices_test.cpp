@@ -66,14 +66,47 @@ TEST(DevicesKeyboard, ReadsTheKeyHeldAndFlushesTheBuffer) {
     EXPECT_EQ(pc_peekw(0x40, 0x1A), tail);
 }
 
-TEST(DevicesKeyboard, AHeldKeyRepeatsIntoTheBuffer) {
+// A held key at the keyboard's typematic defaults: its make at once, the
+// first repeat 500 ms later, then one every 91 743 us (10.9 a second), each
+// to the microsecond. The BIOS buffer holds 15 keystrokes (16 words, one
+// kept free) and drops what comes while it is full, in the same rhythm.
+TEST(DevicesKeyboard, AHeldKeyRepeatsOnTimeUntilTheBufferIsFull) {
     tt::Bound b;
-    b.m.keyboard.press(0x51, true, 0);
-    b.m.tick(1'000'000);
-    int stored = 0;
-    while (b.m.keyboard.has_key()) { b.m.keyboard.take_key(); ++stored; }
-    EXPECT_GE(stored, 5);  // the make, then typematic repeats after 500 ms
-    EXPECT_EQ(readkey(), 0x51);
+    const uint64_t t0 = b.m.now();
+    // Read and advanced from the host's side: the program's accesses would move the clock.
+    auto word = [&](uint16_t off) { return b.m.mem.read16(sim::Memory::linear(0x40, off)); };
+    auto stored = [&] { return ((word(0x1C) - word(0x1A)) & 0x1F) / 2; };
+    auto at = [&](uint64_t t) {
+        ASSERT_LE(b.m.now(), t0 + t);
+        b.m.tick(t0 + t - b.m.now());
+    };
+    b.m.keyboard.press(0x51, true, t0);
+    const struct { uint64_t t; int keys; } steps[] = {
+        {0, 1},
+        {499'999, 1},
+        {500'000, 2},
+        {591'742, 2},
+        {591'743, 3},
+        {500'000 + 12 * 91'743, 14},
+        {500'000 + 13 * 91'743 - 1, 14},
+        {500'000 + 13 * 91'743, 15},
+        {500'000 + 40 * 91'743, 15},
+    };
+    for (const auto& s : steps) {
+        at(s.t);
+        EXPECT_EQ(stored(), s.keys) << "at " << s.t << " us";
+    }
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(b.m.keyboard.take_key(), 0x51E0) << "keystroke " << i;
+    EXPECT_FALSE(b.m.keyboard.has_key());
+    EXPECT_EQ(readkey(), 0x51) << "port 60h holds the make code";
+    at(500'000 + 41 * 91'743 - 1);
+    EXPECT_EQ(stored(), 0);
+    at(500'000 + 41 * 91'743);
+    EXPECT_EQ(stored(), 1);
+    b.m.keyboard.release(0x51, true, b.m.now());
+    at(500'000 + 50 * 91'743);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(readkey(), 0) << "port 60h holds the break code";
 }
 
 TEST(DevicesPrinter, HandshakeStrobesEachByteAndWaitsWhileBusy) {

@@ -1,6 +1,8 @@
 // Decoding PCX pictures onto the screen and into sprite buffers.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/support/support.h"
 #include "vesa/banked.h"
 #include "vesa/modes.h"
@@ -167,21 +169,37 @@ TEST(Pcx, MissingFilesEndTheProgramInTextMode) {
     }
 }
 
+// The PCX writer that makes every picture, through both loaders: random
+// pictures with runs longer than one PCX run and values of C0h and above,
+// from one row up to a whole screen across banks and the largest sprite
+// buffer, one placed away from the corner.
 TEST(Pcx, EncoderRoundTripsThroughBothLoaders) {
-    pcx::Image img{24, 13, {}, {}};
-    uint32_t seed = 12345;
-    auto rnd = [&] { seed = seed * 1103515245 + 12345; return static_cast<uint8_t>(seed >> 16); };
-    for (int i = 0; i < 24 * 13; ++i) img.pixels.push_back(i % 7 < 3 ? 0xC7 : rnd());
-    for (int i = 0; i < 768; ++i) img.palette.push_back(rnd());
-    Screen s;
-    std::string path = s.file(pcx::encode(img));
-    loadpcxVESA(path.c_str(), 2, 7, 9);
-    for (int y = 0; y < 13; ++y)
-        for (int x = 0; x < 24; ++x) ASSERT_EQ(s.at(7 + x, 9 + y), img.pixels[y * 24 + x]);
-    for (int i = 0; i < 768; ++i) ASSERT_EQ(pcxpal[i], img.palette[i] >> 2);
-    std::vector<uint8_t> buf(24 * 13);
-    loadpcxsprt(path.c_str(), buf.data(), static_cast<uint16_t>(buf.size()));
-    EXPECT_EQ(buf, img.pixels);
+    struct Case {
+        int w, h, x, y;
+    };
+    std::mt19937 rng(1996);
+    for (Case c : {Case{24, 13, 7, 9}, Case{2, 1, 0, 0}, Case{254, 255, 0, 0}, Case{640, 1, 0, 0}, Case{640, 480, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        const size_t n = static_cast<size_t>(c.w) * c.h;
+        pcx::Image img{c.w, c.h, {}, std::vector<uint8_t>(768)};
+        while (img.pixels.size() < n) {
+            uint8_t v = static_cast<uint8_t>(rng());
+            img.pixels.insert(img.pixels.end(), rng() % 4 ? 1 : 1 + rng() % 150, v);
+        }
+        img.pixels.resize(n);
+        for (auto& p : img.palette) p = static_cast<uint8_t>(rng());
+        Screen s;
+        std::string path = s.file(pcx::encode(img));
+        loadpcxVESA(path.c_str(), 2, c.x, c.y);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) ASSERT_EQ(s.at(c.x + x, c.y + y), img.pixels[y * c.w + x]) << x << "," << y;
+        for (int i = 0; i < 768; ++i) ASSERT_EQ(pcxpal[i], img.palette[i] >> 2);
+        if (n <= 0xFFFF) {
+            std::vector<uint8_t> buf(n);
+            loadpcxsprt(path.c_str(), buf.data(), static_cast<uint16_t>(buf.size()));
+            EXPECT_EQ(buf, img.pixels);
+        }
+    }
 }
 
 }  // namespace

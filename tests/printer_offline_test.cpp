@@ -10,6 +10,7 @@
 #include "sim/printer.h"
 #include "sim/program.h"
 #include "tests/support/support.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ Printout print(const std::string& text, const std::vector<uint64_t>& toggles, bo
     sim::Machine m;
     m.drive.use_memory();
     m.drive.put("T.TXT", std::vector<uint8_t>(text.begin(), text.end()));
-    m.drive.put("plomvex3.vxg", pcx::encode(tt::pointer_image()));
-    m.drive.put("plomvex4.vxg", pcx::encode(tt::background_image()));
+    m.drive.put(kPointerPicture, pcx::encode(tt::pointer_image()));
+    m.drive.put(kScreenPicture, pcx::encode(tt::background_image()));
     m.record.enabled = record;
     m.record.reads = false;
     sim::Program prog(m, tviewtm_program, {"tviewtm", "T.TXT"});
@@ -151,19 +152,23 @@ TEST(PrinterOffline, AtEveryMomentOfAHandshakeTheByteIsTaken) {
                 coarse.bytes + fine.bytes);
 }
 
-// Offline and back again, over and over, while the whole text prints.
+// Offline and back again, over and over, while the whole text prints. A
+// run whose printer went away before the last byte is held up by it: its
+// last byte comes later than without the toggling.
 TEST(PrinterOffline, TogglingWhilePrintingKeepsEveryByteInOrder) {
     const std::string text = article(20);
     Printout ref = print(text, {}, true);
     const uint64_t start = ref.strobes.front();
-    int runs = 0;
     for (uint64_t period : {1 * kMs, 3 * kMs, 10 * kMs, 100 * kMs, 1000 * kMs})
         for (uint64_t phase : {uint64_t{0}, uint64_t{7}, period / 2 + 13}) {
-            Printout p = print(text, toggling(start + phase, period, 40));
-            EXPECT_TRUE(same(p.bytes, ref.bytes)) << "period " << period << " us, phase " << phase;
-            ++runs;
+            SCOPED_TRACE("period " + std::to_string(period) + " us, phase " + std::to_string(phase));
+            Printout p = print(text, toggling(start + phase, period, 40), true);
+            EXPECT_TRUE(same(p.bytes, ref.bytes));
+            ASSERT_FALSE(p.strobes.empty());
+            if (start + phase < ref.strobes.back()) {
+                EXPECT_GT(p.strobes.back(), ref.strobes.back());
+            }
         }
-    EXPECT_EQ(runs, 15);
 }
 
 // The long sweep: offline at every 10 us across the whole printout of a

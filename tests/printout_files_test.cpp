@@ -14,12 +14,10 @@
 #include "formats/printout.h"
 #include "tests/support/sheets.h"
 #include "tests/support/support.h"
-#include "tviewtm_version.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using tt::have;
 using tt::pdf_text;
 using tt::sheets;
 using tt::slurp;
@@ -79,6 +77,41 @@ std::vector<uint8_t> printed(const Mag& m) {
     return run.result.printer;
 }
 
+// The printer's bytes as text, byte by byte, against characters typed here:
+// the oracle for every .txt printout, written without the converter.
+TEST(PrintoutText, EachByteAsTheCharacterThePrinterPrints) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"Hallo", "Hallo"},
+        {"\x84\x94\x81\xE1 \x8E\x99\x9A", "äöüß ÄÖÜ"},
+        {"\x82\x8A\x85\x87\xA0\xA2\xA3\xA4\xA5", "éèàçáóúñÑ"},
+        {"\xDA\xC4\xC2\xBF\xB3\xC3\xC5\xB4\xC0\xC1\xD9", "┌─┬┐│├┼┤└┴┘"},
+        {"\xC9\xCD\xCB\xBB\xBA\xCC\xCE\xB9\xC8\xCA\xBC", "╔═╦╗║╠╬╣╚╩╝"},
+        {"\xD5\xB8\xD6\xB7\xC6\xB5", "╒╕╓╖╞╡"},
+        {"\xB0\xB1\xB2\xDB\xDC\xDD\xDE\xDF\xFE", "░▒▓█▄▌▐▀■"},
+        {"\xF8\xF1\xFD\xE6\xE3\xF6\xFB\xEC\x9B\x9C\x9D\xAE\xAF", "°±²µπ÷√∞¢£¥«»"},
+        {"\x01\x02\x03\x04\x05\x06\x07\x08", "☺☻♥♦♣♠•◘"},
+        {"\x09\x0B\x0E\x0F\x10\x11\x12\x13", "○♂♫☼►◄↕‼"},
+        {"\x14\x15\x16\x17\x18\x19\x1A\x1B", "¶§▬↨↑↓→←"},
+        {"\x1C\x1D\x1E\x1F\x7F", "∟↔▲▼⌂"},
+        {std::string("a\0b", 3), "a b"},
+        {"\xFF", "\u00A0"},
+        {"eins\n\rzwei\n\r", "eins\nzwei\n"},
+        {"a\rb", "ab"},
+        {"Seite 1\n\r\x0CSeite 2\x0C", "Seite 1\n\fSeite 2\f"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> b(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(host::printer_to_utf8(b), c.text) << c.text;
+        tt::TempDir d;
+        std::string err;
+        ASSERT_TRUE(host::write_printout_text(d.path + "/p.txt", b.data(), b.size(), err)) << err;
+        EXPECT_EQ(slurp(d.path + "/p.txt"), c.text);
+    }
+}
+
 TEST(PrintoutFiles, RawIsByteExactAndTextIsItsUtf8) {
     Mag m;
     std::vector<uint8_t> bytes = printed(m);
@@ -96,7 +129,7 @@ TEST(PrintoutFiles, RawIsByteExactAndTextIsItsUtf8) {
 }
 
 TEST(PrintoutFiles, PdfPagesAndTextAreThePrintersSheets) {
-    if (!have("pdftotext") || !have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+    TT_NEED_TOOLS("pdftotext", "pdfinfo");
     Mag m;
     std::vector<uint8_t> bytes = printed(m);
     auto want = sheets(bytes);
@@ -114,7 +147,7 @@ TEST(PrintoutFiles, PdfPagesAndTextAreThePrintersSheets) {
 }
 
 TEST(PrintoutFiles, EachPrintoutIsANewPdfNamedOnStandardError) {
-    if (!have("pdftotext") || !have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+    TT_NEED_TOOLS("pdftotext", "pdfinfo");
     Mag m;
     auto want = sheets(printed(m));
     m.d.write("printout-001.pdf", "someone else's");
@@ -171,7 +204,7 @@ TEST(PrintoutFiles, AFileThatCannotBeWrittenGoesToTheTemporaryFolder) {
             EXPECT_EQ(got, std::string(bytes.begin(), bytes.end()));
         } else if (ext == ".txt") {
             EXPECT_EQ(got, host::printer_to_utf8(bytes));
-        } else if (have("pdfinfo")) {
+        } else if (tt::usable("pdfinfo", "the page count of the PDF in the temporary folder")) {
             EXPECT_EQ(pdf_pages(copy), c.files == 1 ? 4 : 2);
         }
     }
@@ -214,7 +247,7 @@ TEST(PrintoutFiles, SheetsOfEightyColumnsAndSeventyTwoLines) {
 // Every character of code page 437 is real text in the PDF, drawn from a
 // font that has it.
 TEST(PrintoutFiles, EveryCodePage437CharacterIsTextInThePdf) {
-    if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+    TT_NEED_TOOLS("pdftotext");
     std::vector<uint8_t> bytes = {0xDA, 0xC4, 0xBF, '\n', '\r'};  // the corner the margin is found by
     for (int b = 1; b < 256; ++b) {
         if (b == '\n' || b == '\r' || b == 0x0C || b == 0x20 || b == 0xFF) continue;  // blanks are no text
@@ -290,20 +323,6 @@ TEST(PrintoutFilesDrive, AnotherFolderShowsTheSameFirstPage) {
     ASSERT_GT(inside.size(), 1000u);
     EXPECT_EQ(slurp(d.path + "/absolute.png"), inside);
     EXPECT_EQ(slurp(d.path + "/relative.png"), inside);
-    EXPECT_EQ(tt::run_process("cd " + d.path + " && " TVIEWTM_BIN " --headless --drive nowhere ARTICLE.TXT 2>&1", out),
-              2);
-    EXPECT_EQ(out, "tviewtm: --drive nowhere: no such folder\n");
-}
-
-TEST(PrintoutFilesCommandLine, VersionAndHelpOnStandardOutput) {
-    std::string out;
-    EXPECT_EQ(tt::run_process(TVIEWTM_BIN " --version 2>/dev/null", out), 0);
-    EXPECT_EQ(out, std::string("tviewtm ") + TVIEWTM_VERSION + "\n");
-    EXPECT_EQ(tt::run_process(TVIEWTM_BIN " --help 2>/dev/null", out), 0);
-    EXPECT_EQ(out.rfind("usage: tviewtm [--headless]", 0), 0u) << out;
-    EXPECT_NE(out.find("--drive DIR"), std::string::npos);
-    EXPECT_EQ(tt::run_process(TVIEWTM_BIN " --bogus 2>/dev/null", out), 2);
-    EXPECT_EQ(out, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "tests/support/support.h"
 #include "viewer/issuebox.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ const std::string kKeyP = "press p\nwait 100\nrelease p\nwait 100\n";
 
 TEST(Printout, HeaderOnlyForATextWithoutLines) {
     std::string h = header();
-    EXPECT_EQ(h.size(), 482u);
+    EXPECT_EQ(h.size(), size_t{kBoxBytes});
     EXPECT_EQ(print("", kKeyP), h + "\x0C");
     EXPECT_EQ(print("no line feed", kKeyP).size(), 483u);
 }

@@ -18,6 +18,7 @@
 
 #include "tests/soak/model.h"
 #include "tests/support/support.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ struct Fixture {
         bg = {640, 480, std::vector<uint8_t>(640 * 480), tt::background_image().palette};
         std::mt19937 r(7);
         for (auto& p : bg.pixels) p = static_cast<uint8_t>(r());
-        pcx::write_file(dir.path + "/plomvex4.vxg", bg);
-        pcx::write_file(dir.path + "/plomvex3.vxg", tt::pointer_image());
+        pcx::write_file(dir.path + "/" + kScreenPicture, bg);
+        pcx::write_file(dir.path + "/" + kPointerPicture, tt::pointer_image());
     }
 };
 

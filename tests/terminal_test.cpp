@@ -178,18 +178,11 @@ TEST(TerminalConsoleLineEnd, IsAddedOnATerminalOnly) {
     EXPECT_EQ(out.substr(out.size() - message.size()), message);
 }
 
-TEST(TerminalMachineOptions, DashHIsHelp) {
-    std::string out;
-    int status = tt::run_process(std::string(TVIEWTM_BIN) + " -h 2>&1", out);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
-}
-
 TEST(TerminalMachineOptions, ABadWindowScaleIsAnErrorNamingIt) {
     tt::TempDir d;
     std::string out;
     int status = tt::run_process("cd " + d.path + " && TVIEWTM_SCALE=two " TVIEWTM_BIN " T.TXT 2>&1", out);
-    if (out.find("has no window") != std::string::npos) GTEST_SKIP() << "a build without a window";
+    if (out.find("has no window") != std::string::npos) TT_SKIP("a build without a window");
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("TVIEWTM_SCALE='two' is not a positive whole number"), std::string::npos) << out;
 }
@@ -202,7 +195,7 @@ TEST(TerminalMachineOptions, NoDisplayPointsToHeadlessAndTheManualPage) {
     std::string out;
     int status = tt::run_process("cd " + d.path + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " TVIEWTM_BIN
                                  " T.TXT < /dev/null 2>&1", out);
-    if (out.find("has no window") != std::string::npos) GTEST_SKIP() << "a build without a window";
+    if (out.find("has no window") != std::string::npos) TT_SKIP("a build without a window");
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("tviewtm: no display available; run with --headless (see man tviewtm)\n"), std::string::npos)
         << out;

@@ -16,6 +16,7 @@
 #include "tests/support/support.h"
 #include "tvmag/tvmag.h"
 #include "tvmag/viewer_run.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ struct Issue {
             std::ofstream(web + "/" + f) << "the page's " << f << "\n";
         tt::TempDir pictures;
         tt::write_pictures(pictures);
-        for (const char* p : {"plomvex3.vxg", "plomvex4.vxg"}) fs::copy_file(pictures.path + "/" + p, issue + "/" + p);
+        for (const char* p : {kPointerPicture, kScreenPicture}) fs::copy_file(pictures.path + "/" + p, issue + "/" + p);
         // Umlauts and box drawing, in code page 437.
         write("A-GRUSS.TXT", "^3Gr\x81\xE1" "e aus K\x94ln\n\xC9\xCD\xCD\xCD\xBB\n\xBA \x84\x94\x81 \xBA\n"
                              "\xC8\xCD\xCD\xCD\xBC\n^5Ende & <Schlu\xE1>\n");
@@ -157,7 +158,7 @@ TEST(TvmagSite, TheIssueAsTheViewerShowsAndPrintsIt) {
         << "the next article offered";
     for (const char* f : {"index.html", "front.js", "tviewtm.js", "tviewtm.wasm"})
         EXPECT_EQ(slurp(site + "/viewer/" + f), slurp(is.web + "/" + f));
-    for (const char* p : {"plomvex3.vxg", "plomvex4.vxg"})
+    for (const char* p : {kPointerPicture, kScreenPicture})
         EXPECT_EQ(slurp(site + "/issue/" + p), slurp(is.issue + "/" + p));
 
     for (const auto& x : kIssue) {
@@ -167,7 +168,7 @@ TEST(TvmagSite, TheIssueAsTheViewerShowsAndPrintsIt) {
         ASSERT_EQ(static_cast<int>(ref.lines.size()), x.lines);
         // The printouts: the text as printed, the PDF's sheets read back.
         EXPECT_EQ(slurp(site + "/" + x.slug + ".txt"), host::printer_to_utf8(ref.printer));
-        if (tt::have("pdftotext")) {
+        if (tt::usable("pdftotext", "the text of the site's PDF printouts")) {
             tt::TempDir read;  // pdftotext's file beside a copy, not in the site
             fs::copy_file(site + "/" + x.slug + ".pdf", read.path + "/p.pdf");
             EXPECT_EQ(tt::pdf_text(read.path + "/p.pdf"), tt::sheets(ref.printer));

@@ -60,6 +60,12 @@ bool shows(const tt::Run& r, int col, int row, uint8_t ch, uint8_t colour) {
     return tt::cell_shows(r.shots.at(0), col, row, ch, colour, under());
 }
 bool blank(const tt::Run& r, int col, int row) { return shows(r, col, row, ' ', 0); }
+// DAC entry `i` of a shot as the screen shows it (6 bits widened to 8), in
+// the findings' notation.
+std::string rgb(const sim::Picture& p, int i) {
+    auto w = [&](int c) { return std::to_string(p.dac[3 * i + c] << 2 | p.dac[3 * i + c] >> 4); };
+    return "(" + w(0) + ", " + w(1) + ", " + w(2) + ")";
+}
 
 struct Case {
     const char* what;
@@ -185,9 +191,10 @@ std::vector<Case> cases() {
          {"A.TXT:1:2: warning: \"^6\" draws \" = 64\" in colour 0 (0, 0, 255) on the background picture's colour 1 "
           "(0, 0, 255): contrast 1.00:1, invisible"},
          1,
-         [](const tt::Run& r) {  // drawn in colour 0, which the DAC gives the picture's colour
+         [](const tt::Run& r) {  // drawn in colour 0: on screen both are the colour the finding names
              EXPECT_TRUE(shows(r, 2, 0, '=', 0));
-             EXPECT_TRUE(std::equal(r.shots[0].dac.begin(), r.shots[0].dac.begin() + 3, r.shots[0].dac.begin() + 3));
+             EXPECT_EQ(rgb(r.shots[0], 0), "(0, 0, 255)");
+             EXPECT_EQ(rgb(r.shots[0], 1), "(0, 0, 255)");
              EXPECT_EQ(printed(r).at(0), "2 = 64");
          }},
         {"hard to read after ^S", "a^Sword\n",
@@ -291,15 +298,6 @@ TEST(TvmagCheck, TheLimitInsideAWrappedLine) {
     auto lines = printed(run);
     ASSERT_EQ(lines.size(), 599u);
     EXPECT_EQ(lines.back(), "L598");
-}
-
-// Bytes after the last line feed never form a line, however many.
-TEST(TvmagCheck, ALongTailFormsNoLine) {
-    tvmag::ArticleReport rep = tvmag::check_article("A.TXT", bytes_of("A\n" + std::string(200, 'x')));
-    EXPECT_EQ(findings(rep), std::vector<std::string>{
-                                 "A.TXT:2:1: warning: the 200 bytes after the last line feed are never shown or "
-                                 "printed: end the line with a line feed"});
-    EXPECT_EQ(rep.slots, 1);
 }
 
 // --- the pictures ---
@@ -599,7 +597,8 @@ TEST(TvmagConvert, BothWaysAndACharacterWithoutCp437Form) {
     dir.write("kept.txt", "old");
     std::ostringstream err2;
     EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/bad.txt", dir.path + "/kept.txt"}, out, err2), 1);
-    EXPECT_EQ(err2.str(), dir.path + "/bad.txt:2:3: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
+    EXPECT_EQ(err2.str(), dir.path + "/bad.txt:2:3: error: \"\u2603\" (U+2603) has no code page 437 form; choose the "
+                                     "text written for it with --replace '\u2603=TEXT'\n" + dir.path +
                               "/bad.txt:2:6: error: \"\u20AC\" (U+20AC) has no code page 437 form; --translit writes EUR for "
                               "it\n" + dir.path +
                               "/bad.txt: 2 errors, " + dir.path + "/kept.txt not written\n");
@@ -652,7 +651,7 @@ TEST(TvmagCheck, AUtf8ArticleIsCheckedAsConverted) {
         "A.TXT:1:12: warning: \"\u00B0C\" is a colour code, not a degree sign: it selects colour 67 and neither "
         "character is drawn; raw mode shows them: \"^01\u00B0C^00\"",
         "A.TXT:2:2: warning: tab (09h) is drawn as \"\u25CB\" and sent to the printer as a tab; `tvmag convert "
-        "--to cp437 --expand-tabs A.TXT OUT` turns tabs into blanks",
+        "--to cp437 --translit --expand-tabs A.TXT OUT` turns tabs into blanks",
         "A.TXT:2:4: warning: \"^6\" draws \"x\" in colour 0 (0, 0, 255) on the background picture's colour 1 (0, 0, "
         "255): contrast 1.00:1, invisible"};
     EXPECT_EQ(findings(rep), want);
@@ -690,7 +689,8 @@ TEST(TvmagCheck, OnLaterPagesTheGroundIsColour0) {
     ASSERT_EQ(run.shots.size(), 1u);
     std::vector<uint8_t> cleared(W * 480, 0);
     EXPECT_TRUE(tt::cell_shows(run.shots[0], 0, 0, 'b', 1, cleared));
-    EXPECT_TRUE(std::equal(run.shots[0].dac.begin(), run.shots[0].dac.begin() + 3, run.shots[0].dac.begin() + 3));
+    EXPECT_EQ(rgb(run.shots[0], 1), "(0, 0, 255)");
+    EXPECT_EQ(rgb(run.shots[0], 0), "(0, 0, 255)");
 }
 
 TEST(TvmagCheck, TheSummaryCountsLinesAndSlotsApart) {
@@ -722,7 +722,8 @@ TEST(TvmagConvert, TranslitAndColumnsInCharacters) {
                              "/in.txt:1:12: note: \"\u20AC\" (U+20AC) is written as EUR\n" + dir.path +
                              "/in.txt:1:15: note: \"\u0141\" (U+0141) is written as L\n" + dir.path +
                              "/in.txt:1:18: note: \"\u017A\" (U+017A) is written as z\n" + dir.path +
-                             "/in.txt:1:20: error: \"\u2603\" (U+2603) has no code page 437 form\n" + dir.path +
+                             "/in.txt:1:20: error: \"\u2603\" (U+2603) has no code page 437 form; choose the text "
+                             "written for it with --replace '\u2603=TEXT'\n" + dir.path +
                              "/in.txt: 1 error, " + dir.path + "/o.txt not written\n");
     dir.write("in.txt", "\u00E4\u00F6\u00FC \u2014 \u00E9\u00E8 \u2026 \u20AC5 \u0141\u00F3d\u017A\n");
     ASSERT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", dir.path + "/in.txt", dir.path + "/o.txt"}, out, err),
@@ -841,6 +842,94 @@ TEST(TvmagProgram, HelpAndVersion) {
     EXPECT_EQ(tt::run_process(TVMAG_BIN " help bogus 2>/dev/null", out), 2);
     EXPECT_EQ(tt::run_process(TVMAG_BIN " check 2>&1", out), 2);
     EXPECT_EQ(out, tvmag::find_command("check")->usage);
+}
+
+}  // namespace
+
+namespace {
+
+// Every byte goes to UTF-8 and comes back the same; a control byte becomes
+// the glyph the screen draws for it, in `convert` as in `text`, but for the
+// ones that shape the file: NUL, tab, line feed, form feed, CR and 1Ah.
+TEST(TvmagConvert, CodePage437RoundTripsThroughUtf8) {
+    tt::TempDir dir;
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    dir.write("all.txt", all);
+    std::ostringstream out, err;
+    ASSERT_EQ(tvmag::convert_main({"--to", "utf-8", dir.path + "/all.txt", dir.path + "/all.utf8"}, out, err), 0)
+        << err.str();
+    const std::string utf8 = slurp(dir.path + "/all.utf8");
+    ASSERT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/all.utf8", dir.path + "/back.txt"}, out, err), 0)
+        << err.str();
+    EXPECT_EQ(slurp(dir.path + "/back.txt"), all);
+    std::string want;
+    for (int b = 0; b < 256; ++b) {
+        bool kept = b == 0 || b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x1A;
+        host::append_utf8(want, kept ? static_cast<char32_t>(b) : host::kCp437[b]);
+    }
+    EXPECT_EQ(utf8, want);
+
+    // `text` and `convert` agree: A, the screen's smiley, B.
+    tt::write_pictures(dir);
+    dir.write("A.TXT", "A\x01" "B\x7F\n");
+    std::ostringstream text;
+    ASSERT_EQ(tvmag::text_main({dir.path + "/A.TXT"}, text, err), 0);
+    ASSERT_EQ(tvmag::convert_main({"--to", "utf-8", dir.path + "/A.TXT", dir.path + "/a.utf8"}, out, err), 0);
+    EXPECT_EQ(text.str(), "A\u263AB\u2302\n");
+    EXPECT_EQ(slurp(dir.path + "/a.utf8"), text.str());
+    // ... and the viewer draws those bytes as those glyphs.
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+    EXPECT_TRUE(shows(run, 1, 0, 0x01, 255));
+    EXPECT_TRUE(shows(run, 3, 0, 0x7F, 255));
+
+    // Typed in UTF-8, the glyphs of the kept controls would act as them:
+    // a tab, a line break, a new sheet, nothing, the text's end.
+    dir.write("g.txt", "\u25CB\u25D9\u2640\u266A\u2192\u263A\x01\n");
+    std::ostringstream err2;
+    EXPECT_EQ(tvmag::convert_main({"--to", "cp437", dir.path + "/g.txt", dir.path + "/g437.txt"}, out, err2), 1);
+    for (const char* c : {":1:1: error: \"\u25CB\"", ":1:2: error: \"\u25D9\"", ":1:3: error: \"\u2640\"",
+                          ":1:4: error: \"\u266A\"", ":1:5: error: \"\u2192\" (U+2192) has no code page 437 form; "
+                                                     "--translit writes -> for it"})
+        EXPECT_NE(err2.str().find(dir.path + "/g.txt" + c), std::string::npos) << c << "\n" << err2.str();
+    EXPECT_EQ(err2.str().find(":1:6:"), std::string::npos) << err2.str();
+}
+
+// Each wrong use names what is wrong (then the usage), with status 2.
+TEST(TvmagProgram, BadOptionsSayWhichAndWhy) {
+    const struct {
+        tvmag::Args args;
+        const char* first;
+    } cases[] = {
+        {{"site", "issue", "--drve", "x", "-o", "s"}, "tvmag site: unknown option --drve"},
+        {{"site", "issue"}, "tvmag site: -o SITE_DIR is missing: the folder to write the site into"},
+        {{"site", "issue", "-o"}, "tvmag site: -o needs its SITE_DIR"},
+        {{"site", "-o", "s"}, "tvmag site: ISSUE_DIR is missing: the issue's folder"},
+        {{"site", "issue", "-o", "s", "-j", "0"}, "tvmag site: -j 0: N is a number of articles at a time from 1 to 256"},
+        {{"check", "--drive"}, "tvmag check: --drive needs its DIR"},
+        {{"check", "--drive", "."}, "tvmag check: no ARTICLE to check"},
+        {{"check", "--force", "A.TXT"}, "tvmag check: unknown option --force"},
+        {{"pages", "A.TXT"}, "tvmag pages: -o OUTDIR is missing: the folder to write the pages into"},
+        {{"pages", "A.TXT", "-o", "o", "--lang", "d e"}, "tvmag pages: --lang d e is not a language tag (like de or de-AT)"},
+        {{"text", "--box=yes", "A.TXT"}, "tvmag text: --box takes no value"},
+        {{"text", "A.TXT", "B.TXT"}, "tvmag text: one ARTICLE at a time"},
+        {{"convert", "in", "out"}, "tvmag convert: --to cp437 or --to utf-8 is missing (or --expand-tabs alone, which keeps code page 437)"},
+        {{"convert", "--to", "latin1", "in", "out"}, "tvmag convert: --to latin1: it writes cp437 or utf-8"},
+        {{"convert", "--to=cp437", "in"}, "tvmag convert: OUT is missing: the file to write"},
+        {{"convert", "--expand-tabs=0", "in", "out"}, "tvmag convert: --expand-tabs=0: N is a number of columns from 1 to 99"},
+        {{"convert", "--to", "utf-8", "--translit", "in", "out"},
+         "tvmag convert: --translit goes with --to cp437: its stand-ins are for characters code page 437 lacks"},
+        {{"colours", "--png"}, "tvmag colours: --png needs its FILE"},
+        {{"colours", "demo"}, "tvmag colours: it takes no demo: the issue is --drive DIR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const tvmag::Command* cmd = tvmag::find_command(c.args[0]);
+        std::ostringstream out, err;
+        EXPECT_EQ(cmd->run(tvmag::Args(c.args.begin() + 1, c.args.end()), out, err), 2);
+        EXPECT_EQ(err.str(), std::string(c.first) + "\n" + cmd->usage);
+        EXPECT_EQ(out.str(), "");
+    }
 }
 
 }  // namespace

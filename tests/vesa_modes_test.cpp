@@ -27,52 +27,46 @@ Outcome setup(tt::Bound& b) {
     return o;
 }
 
+// Modes passed over: planar, unsupported, not 8 bits, of another size,
+// numbered below 100h or with bit 15 set (never asked about: only the one
+// mode is described by 4F01h), a listed number that is a VGA mode with bit
+// 14 set (4F02h would set the VGA mode, so 4F01h describes no such mode even
+// where the card lists one numbered 12h: found by the fuzzer), and an odd
+// granularity or a window below 64 KB.
 TEST(VesaModesSetup, TakesTheFirstUsablePackedPixelModeOfTheSize) {
+    sim::CardMode odd = m8(0x110, 640, 480, 3), small = m8(0x111, 640, 480);
+    small.window_kb = 32;
     struct Case {
         const char* what;
         std::vector<sim::CardMode> modes;
         uint16_t chosen;
+        size_t described = 0;  // 4F01h calls, when counted
     } cases[] = {
         {"planar first", {{0x112, 0x1F, 3, 4, 4, 640, 480, 80}, m8(0x101, 640, 480)}, 0x101},
         {"two usable", {m8(0x100, 640, 400), m8(0x110, 640, 480), m8(0x101, 640, 480)}, 0x110},
         {"unsupported", {{0x120, 0x1A, 4, 8, 1, 640, 480, 640}, m8(0x121, 640, 480)}, 0x121},
         {"15-bit colour", {{0x130, 0x1B, 6, 15, 1, 640, 480, 1280}, m8(0x101, 640, 480)}, 0x101},
+        {"below 100h, bit 15", {m8(0x0013, 640, 480), m8(0x8101, 640, 480), m8(0x101, 640, 480)}, 0x101, 1},
+        {"a VGA mode with bit 14", {m8(0x4012, 320, 200), m8(0x0012, 640, 480), m8(0x101, 640, 480)}, 0x101},
+        {"odd granularity, small window", {odd, small, m8(0x101, 640, 480)}, 0x101},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         sim::Card card;
         card.modes = c.modes;
         tt::Bound b(card);
         b.m.record.enabled = true;
         Outcome o = setup(b);
-        EXPECT_EQ(o.status, 0) << c.what;
-        EXPECT_EQ(b.m.mode.number, c.chosen) << c.what;
-        EXPECT_TRUE(b.m.mode.graphics) << c.what;
-        EXPECT_EQ(oldMode, 3) << c.what;
-        EXPECT_EQ(curBank, -1) << c.what;
-        EXPECT_EQ(bytesperline, 640) << c.what;
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(b.m.mode.number, c.chosen);
+        EXPECT_TRUE(b.m.mode.graphics);
+        EXPECT_EQ(oldMode, 3);
+        EXPECT_EQ(curBank, -1);
+        EXPECT_EQ(bytesperline, 640);
+        if (c.described) {
+            EXPECT_EQ(b.m.record.calls(0x10, 0x4F01), c.described);
+        }
     }
-}
-
-TEST(VesaModesSetup, ModeNumbersBelow100hOrWithBit15AreNotAsked) {
-    sim::Card card;
-    card.modes = {m8(0x0013, 640, 480), m8(0x8101, 640, 480), m8(0x101, 640, 480)};
-    tt::Bound b(card);
-    b.m.record.enabled = true;
-    ASSERT_EQ(setup(b).status, 0);
-    EXPECT_EQ(b.m.record.calls(0x10, 0x4F01), 1u);
-    EXPECT_EQ(b.m.mode.number, 0x101);
-}
-
-// 4012h is VGA mode 12h with bit 14 set: 4F02h would set the VGA mode, so
-// 4F01h gives no VBE information for it, even where the card's list holds
-// a mode numbered 12h (found by the fuzzer).
-TEST(VesaModesSetup, AListedNumberThatIsAVgaModeIsPassedOver) {
-    sim::Card card;
-    card.modes = {m8(0x4012, 320, 200), m8(0x0012, 640, 480), m8(0x101, 640, 480)};
-    tt::Bound b(card);
-    ASSERT_EQ(setup(b).status, 0);
-    EXPECT_TRUE(b.m.mode.graphics);
-    EXPECT_EQ(b.m.mode.number, 0x101);
 }
 
 TEST(VesaModesSetup, FailuresPrintInTheStartingModeAndSetNothing) {
@@ -117,16 +111,6 @@ TEST(VesaModesSetup, GranularityGivesTheBankShift) {
         EXPECT_EQ(b.m.record.entries[0].regs.dx, c.bank4_pos) << "granularity " << c.gran;
         EXPECT_EQ(b.m.vram.bytes()[410 * 640], 77);
     }
-}
-
-TEST(VesaModesSetup, OddGranularityOrWindowIsPassedOver) {
-    sim::Card card;
-    sim::CardMode odd = m8(0x110, 640, 480, 3), small = m8(0x111, 640, 480);
-    small.window_kb = 32;
-    card.modes = {odd, small, m8(0x101, 640, 480)};
-    tt::Bound b(card);
-    ASSERT_EQ(setup(b).status, 0);
-    EXPECT_EQ(b.m.mode.number, 0x101);
 }
 
 TEST(VesaModesListing, PrintsVersionOemAndUsableModesThenWaitsForAKey) {

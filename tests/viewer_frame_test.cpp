@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/support.h"
+#include "viewer/limits.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -163,7 +164,7 @@ TEST(ViewerFrameText, ATailWithoutLineFeedIsNeitherShownNorPrinted) {
         std::string out(run.result.printer.begin(), run.result.printer.end());
         EXPECT_EQ(out.size(), c.printout_bytes) << c.what;
         ASSERT_GE(out.size(), 483u) << c.what;
-        EXPECT_EQ(out.substr(482), c.printed + "\x0C") << c.what;
+        EXPECT_EQ(out.substr(kBoxBytes), c.printed + "\x0C") << c.what;
         // The text area shows the background, but for the first line's "A".
         auto under = background_pixels();
         bool a = !c.printed.empty();

@@ -4,6 +4,7 @@
 
 #include "sim/vga.h"
 #include "tests/support/support.h"
+#include "viewer/limits.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(ViewerStoryPaging, EscTogetherWithAPagingClickPagesFirst) {
     ASSERT_EQ(run.result.end, host::SessionResult::Exited);
     EXPECT_EQ(run.result.status, 0);
     EXPECT_FALSE(run.mode.graphics);
-    EXPECT_EQ(run.result.printer.size(), 482u + 10 * 18 + 50 * 19 + 60 * 2 + 1);  // printed once the printer came back
+    EXPECT_EQ(run.result.printer.size(), kBoxBytes + 10 * 18 + 50 * 19 + 60 * 2 + 1);  // printed once the printer came back
     size_t blanks = 0;  // the redraw blanks the picture once
     for (const auto& e : run.record)
         if (e.kind == sim::RecordEntry::Out && e.where == 0x3C0 && e.value == 0x00) ++blanks;

@@ -7,13 +7,12 @@
 // Unicode table; each code page 437 character is looked up through it.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "formats/cp437.h"
+#include "formats/read_file.h"
 
 namespace {
 
@@ -24,8 +23,8 @@ struct Psf {
 };
 
 bool load_psf1(const char* path, Psf& out) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> d;
+    host::read_file(path, d);
     if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) {
         std::fprintf(stderr, "mkfontrom: %s is not a PSF1 font\n", path);
         return false;

@@ -11,8 +11,11 @@
 namespace article {
 
 constexpr size_t kSlots = kMaxLines, kSlotBytes = kLineBytes - 1;  // the viewer's own table
-constexpr int kRows = 25, kColumns = 80;
+constexpr int kRows = kPageLines, kColumns = kPageColumns;
 constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The pages `slots` lines of the table fill; an empty article is one page.
+inline int page_count(int slots) { return slots == 0 ? 1 : (slots + kRows - 1) / kRows; }
 
 using Line = std::vector<uint8_t>;  // a slot's bytes, without its NUL
 

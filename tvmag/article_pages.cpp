@@ -10,6 +10,7 @@
 #include "formats/rgb.h"
 #include "formats/write_file.h"
 #include "sim/font_rom.h"
+#include "tvmag/article_model.h"
 #include "tvmag/tvmag.h"
 
 namespace tvmag {
@@ -129,24 +130,27 @@ std::string html_head(const std::string& title, const std::string& lang) {
            "</style>\n</head>\n<body>\n";
 }
 
-ArticleRuns run_article(const DriveSetup& drive, const std::string& article) {
+ArticleRuns run_article(const DriveSetup& drive, const std::string& article, const ArticleReport& checked) {
+    const int slots = checked.slots;
     ArticleRuns a;
-    a.printed = print_run(drive, article);
-    if (!a.printed.ok) {
-        a.error = a.printed.error;
+    a.file_lines = checked.lines;
+    a.pages = article::page_count(slots);
+    a.viewer = show_and_print_run(drive, article, a.pages);
+    if (!a.viewer.ok) {
+        a.error = a.viewer.error;
         return a;
     }
-    a.lines = static_cast<int>(a.printed.lines.size());
-    a.pages = a.lines == 0 ? 1 : (a.lines + 24) / 25;
-    a.shown = pages_run(drive, article, a.pages);
-    if (!a.shown.ok) a.error = a.shown.error;
+    a.lines = static_cast<int>(a.viewer.lines.size());
+    if (a.lines != slots)
+        a.error = "the viewer printed " + plural(a.lines, "line", "lines") + " where " + std::to_string(slots) +
+                  " were expected";
     return a;
 }
 
 std::string article_title(const ArticleRuns& runs, const std::string& fallback) {
     // Blanks and box drawing around a heading are its frame, not its words.
     auto frame = [](uint8_t c) { return c == ' ' || c == '\t' || c == 0xFF || (c >= 0xB0 && c <= 0xDF); };
-    for (const auto& line : runs.printed.lines) {
+    for (const auto& line : runs.viewer.lines) {
         size_t a = 0, b = line.size();
         while (a < b && frame(line[a])) ++a;
         while (b > a && frame(line[b - 1])) --b;
@@ -169,8 +173,7 @@ bool write_article_pages(const std::string& dir, const ArticleRuns& runs, const 
     std::string html = html_head(title, lang) + "<header>\n";
     if (!links.contents.empty() || !links.prev.empty() || !links.next.empty()) html += nav(links, "Articles");
     html += "<h1>" + html_escape(title) + "</h1>\n<ul class=\"links\">";
-    html += "<li>" + std::to_string(runs.lines) + (runs.lines == 1 ? " line, " : " lines, ") + std::to_string(pages) +
-            (pages == 1 ? " page" : " pages") + "</li>";
+    html += "<li>" + lines_and_slots(runs.file_lines, runs.lines) + ", " + plural(pages, "page", "pages") + "</li>";
     if (!links.read.empty()) html += "<li><a href=\"" + html_escape(links.read) + "\">Read in the viewer</a></li>";
     if (!links.pdf.empty()) html += "<li><a href=\"" + html_escape(links.pdf) + "\">Printout (PDF)</a></li>";
     if (!links.text.empty()) html += "<li><a href=\"" + html_escape(links.text) + "\">Printout (text)</a></li>";
@@ -178,7 +181,7 @@ bool write_article_pages(const std::string& dir, const ArticleRuns& runs, const 
     for (int p = 0; p < pages; ++p) {
         char file[32];
         std::snprintf(file, sizeof file, "page-%02d.png", p + 1);
-        const sim::Picture& pic = runs.shown.shots.at(static_cast<size_t>(p));
+        const sim::Picture& pic = runs.viewer.shots.at(static_cast<size_t>(p));
         if (!host::write_png((fs::path(dir) / file).string(), pic, error)) return false;
         const uint8_t back = backdrop(pic);
         const Backdrop palette = palette_of(pic);
@@ -193,8 +196,8 @@ bool write_article_pages(const std::string& dir, const ArticleRuns& runs, const 
                 "\" width=\"640\" height=\"480\" alt=\"Page " + n +
                 " as the viewer shows it; its text follows.\">\n<pre style=\"background:" + css(pic, back) +
                 ";color:" + fore + "\">";
-        for (int row = 0; row < 25 && p * 25 + row < runs.lines; ++row)
-            html += line_html(pic, palette, row, runs.printed.lines[static_cast<size_t>(p * 25 + row)], back) + "\n";
+        for (int row = 0; row < kPageLines && p * kPageLines + row < runs.lines; ++row)
+            html += line_html(pic, palette, row, runs.viewer.lines[static_cast<size_t>(p * kPageLines + row)], back) + "\n";
         html += "</pre>\n</div>\n</section>\n";
     }
     html += "</main>\n";

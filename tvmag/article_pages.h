@@ -4,17 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "tvmag/tvmag.h"
 #include "tvmag/viewer_run.h"
 
 namespace tvmag {
 
-// The article printed once (its lines) and shown page by page.
+// The article shown page by page and printed, in one run of the viewer.
 struct ArticleRuns {
-    ViewerRun printed, shown;
-    int lines = 0, pages = 1;
-    std::string error;  // empty when both runs succeeded
+    ViewerRun viewer;   // its shots, one a page, and its printout
+    int lines = 0, pages = 1;  // the printout's lines (table slots) and the pages that hold them
+    int file_lines = 0;        // the file's lines, as an editor counts them
+    std::string error;  // empty when the run succeeded
 };
-ArticleRuns run_article(const DriveSetup& drive, const std::string& article);
+// `slots`: the table slots `check` counts, which give the pages to show; the
+// printout, one line a slot, proves them.
+ArticleRuns run_article(const DriveSetup& drive, const std::string& article, const ArticleReport& checked);
 
 // The article's title: its first printed line with a letter or digit,
 // without the blanks and box drawing around it, one blank between words,

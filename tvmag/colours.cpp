@@ -12,6 +12,7 @@
 #include "formats/rgb.h"
 #include "sim/font_rom.h"
 #include "tvmag/tvmag.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -129,18 +130,17 @@ sim::Picture colour_chart(const Backdrop& b) {
 }
 
 int colours_main(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string drive_dir = ".", png;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--drive" && i + 1 < args.size()) drive_dir = args[++i];
-        else if (args[i] == "--png" && i + 1 < args.size()) png = args[++i];
-        else return bad_usage("colours", err);
-    }
+    Parsed p;
+    if (!parse_args("colours", args, p, err)) return 2;
+    if (!p.operands.empty()) return bad_usage("colours", err, "it takes no " + p.operands[0] + ": the issue is --drive DIR");
+    const std::string drive_dir = p.get("--drive", "."), png = p.get("--png");
+    if (p.has("--png") && png.empty()) return bad_usage("colours", err, "--png needs its FILE");
     Pictures pics = check_pictures(drive_dir);
     for (const auto& n : pics.notes) err << "tvmag: " << n << "\n";
-    const std::string picture = (std::filesystem::path(drive_dir) / "plomvex4.vxg").string();
+    const std::string picture = (std::filesystem::path(drive_dir) / kScreenPicture).string();
     if (!pics.have_backdrop) {
         for (const auto& f : pics.findings)
-            if (f.kind == Finding::Error && f.file.find("plomvex4") != std::string::npos) err << format(f) << "\n";
+            if (f.kind == Finding::Error && f.about == Finding::Background) err << format(f) << "\n";
         err << "tvmag: no background picture with a palette in " << drive_dir << " (--drive DIR names another)\n";
         return 1;
     }

@@ -1,4 +1,4 @@
-// tvmag convert: code page 437 <-> UTF-8 (through the C library's iconv),
+// tvmag convert: code page 437 <-> UTF-8 (by the code page's one table),
 // stand-ins for characters code page 437 lacks, tabs to blanks. OUT appears
 // whole or not at all: nothing is written unless every character converted,
 // and then through host::write_file_whole.
@@ -14,32 +14,43 @@ namespace tvmag {
 
 int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
     (void)out;
-    std::string to, in_path, out_path;
-    bool translit = false;
+    Parsed p;
+    if (!parse_args("convert", args, p, err)) return 2;
+    if (args.empty()) return bad_usage("convert", err);
+    std::string to = p.get("--to");
+    const bool translit = p.has("--translit");
     int tab = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--to" && i + 1 < args.size()) to = args[++i];
-        else if (a.rfind("--to=", 0) == 0) to = a.substr(5);
-        else if (a == "--translit") translit = true;
-        else if (a == "--expand-tabs") tab = 8;
-        else if (a.rfind("--expand-tabs=", 0) == 0) {
-            std::string n = a.substr(14);
-            tab = n.size() > 0 && n.size() < 3 && std::isdigit(static_cast<unsigned char>(n[0])) &&
-                          std::isdigit(static_cast<unsigned char>(n.back()))
-                      ? std::stoi(n)
-                      : 0;
-            if (tab < 1) return bad_usage("convert", err);
-        } else if (a.rfind("-", 0) == 0) return bad_usage("convert", err);
-        else if (in_path.empty()) in_path = a;
-        else if (out_path.empty()) out_path = a;
-        else return bad_usage("convert", err);
+    if (p.has("--expand-tabs")) {
+        const std::string n = p.get("--expand-tabs", "8");
+        tab = n.empty() ? 8
+              : n.size() < 3 && std::isdigit(static_cast<unsigned char>(n[0])) &&
+                      std::isdigit(static_cast<unsigned char>(n.back()))
+                  ? std::stoi(n)
+                  : 0;
+        if (tab < 1) return bad_usage("convert", err, "--expand-tabs=" + n + ": N is a number of columns from 1 to 99");
     }
     for (char& c : to) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (to == "utf8") to = "utf-8";
-    if ((to != "cp437" && to != "utf-8" && !(to.empty() && tab > 0)) || (translit && to != "cp437") ||
-        in_path.empty() || out_path.empty())
-        return bad_usage("convert", err);
+    if (p.has("--to") && to != "cp437" && to != "utf-8")
+        return bad_usage("convert", err, "--to " + p.get("--to") + ": it writes cp437 or utf-8");
+    if (to.empty() && tab == 0)
+        return bad_usage("convert", err,
+                         "--to cp437 or --to utf-8 is missing (or --expand-tabs alone, which keeps code page 437)");
+    if (translit && to != "cp437")
+        return bad_usage("convert", err, "--translit goes with --to cp437: its stand-ins are for characters code page 437 lacks");
+    Replacements replace;
+    for (const auto& [name, value] : p.given) {
+        std::string why;
+        if (name != "--replace") continue;
+        if (to != "cp437") return bad_usage("convert", err, "--replace goes with --to cp437");
+        if (!add_replacement(value, replace, why)) return bad_usage("convert", err, why);
+    }
+    if (p.operands.size() != 2)
+        return bad_usage("convert", err,
+                         p.operands.empty() ? "IN and OUT are missing"
+                         : p.operands.size() == 1 ? "OUT is missing: the file to write"
+                                                  : "one IN and one OUT only: " + p.operands[2] + " is one too many");
+    const std::string in_path = p.operands[0], out_path = p.operands[1];
     std::error_code ec;
     std::vector<uint8_t> src;
     if (std::filesystem::is_directory(in_path, ec) || !read_file(in_path, src)) {
@@ -53,11 +64,7 @@ int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
 
     std::vector<uint8_t> text = src;  // as code page 437
     if (to == "cp437") {
-        FromUtf8 conv = from_utf8(in_path, src, translit);
-        if (!conv.error.empty()) {
-            err << "tvmag: " << conv.error << "\n";
-            return 2;
-        }
+        FromUtf8 conv = from_utf8(in_path, src, translit, replace);
         if (conv.not_utf8 != static_cast<size_t>(-1)) {
             char b[8];
             std::snprintf(b, sizeof b, "%02Xh", src[conv.not_utf8]);
@@ -80,26 +87,7 @@ int convert_main(const Args& args, std::ostream& out, std::ostream& err) {
         err << in_path << ": " << plural(tabs, "tab", "tabs") << " turned into blanks\n";
     }
     std::string result(text.begin(), text.end());
-    if (to == "utf-8") {
-        std::vector<size_t> bad;
-        std::string why;
-        if (!to_utf8(text, result, bad, why)) {
-            if (!why.empty()) {
-                err << "tvmag: " << why << "\n";
-                return 2;
-            }
-            for (size_t at : bad) {
-                int line = 1, col = 1;
-                for (size_t i = 0; i < at; ++i) {
-                    if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
-                }
-                char b[8];
-                std::snprintf(b, sizeof b, "%02Xh", text[at]);
-                err << in_path << ":" << line << ":" << col << ": error: byte " << b << " has no UTF-8 form\n";
-            }
-            return refuse(static_cast<int>(bad.size()));
-        }
-    }
+    if (to == "utf-8") result = to_utf8(text);
     std::string why;
     if (!host::write_file_whole(out_path, reinterpret_cast<const uint8_t*>(result.data()), result.size(), why)) {
         err << "tvmag: cannot write " << out_path << " (" << why << ")\n";

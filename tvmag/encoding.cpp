@@ -1,7 +1,5 @@
 #include "tvmag/encoding.h"
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <map>
 
@@ -11,42 +9,6 @@
 namespace tvmag {
 
 namespace {
-
-// Code page 437 as the C library knows it: each byte's character (0 for
-// none) and the way back.
-struct Cp437 {
-    bool ok = false;
-    char32_t of[256] = {};
-    std::map<char32_t, uint8_t> back;
-};
-
-Cp437 make_cp437() {
-    Cp437 t;
-    iconv_t cd = iconv_open("UTF-32LE", "CP437");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
-    for (int b = 0; b < 256; ++b) {
-        char in = static_cast<char>(b);
-        unsigned char out[8];
-        char* ip = &in;
-        char* op = reinterpret_cast<char*>(out);
-        size_t il = 1, ol = sizeof out;
-        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || ol != 4) {
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            continue;
-        }
-        char32_t c = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
-        t.of[b] = c;
-        t.back.emplace(c, static_cast<uint8_t>(b));
-    }
-    iconv_close(cd);
-    t.ok = true;
-    return t;
-}
-
-const Cp437& cp437() {
-    static const Cp437 t = make_cp437();
-    return t;
-}
 
 char32_t decode(const std::vector<uint8_t>& b, size_t i, int n) {
     char32_t c = n == 1 ? b[i] : b[i] & (0xFF >> (n + 1));
@@ -118,13 +80,30 @@ const char* stand_in(char32_t c) {
     return nullptr;
 }
 
-FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit) {
-    FromUtf8 r;
-    const Cp437& t = cp437();
-    if (!t.ok) {
-        r.error = "the C library has no conversion between code page 437 and UTF-8";
-        return r;
+bool add_replacement(const std::string& spec, Replacements& to, std::string& why) {
+    const std::vector<uint8_t> b(spec.begin(), spec.end());
+    const int n = b.empty() ? 0 : b[0] < 0x80 ? 1 : utf8_len(b, 0);
+    if (n == 0 || static_cast<size_t>(n) >= b.size() || b[static_cast<size_t>(n)] != '=') {
+        why = "--replace " + spec + ": it takes one character, \"=\" and its text (like --replace '\u2605=*')";
+        return false;
     }
+    std::vector<uint8_t> text;
+    for (size_t i = static_cast<size_t>(n) + 1; i < b.size();) {
+        const int m = b[i] < 0x80 ? 1 : utf8_len(b, i);
+        const int byte = m == 0 ? -1 : host::cp437_text_byte(decode(b, i, m));
+        if (byte < 0 || byte == '\n') {
+            why = "--replace " + spec + ": its text must be code page 437 characters on one line";
+            return false;
+        }
+        text.push_back(static_cast<uint8_t>(byte));
+        i += static_cast<size_t>(m);
+    }
+    to[decode(b, 0, n)] = std::move(text);
+    return true;
+}
+
+FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit, const Replacements& replace) {
+    FromUtf8 r;
     size_t i = 0;
     if (in.size() >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
         r.bom = true;
@@ -142,9 +121,20 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
             return r;
         }
         char32_t c = decode(in, i, n);
-        auto it = t.back.find(c);
-        if (it != t.back.end()) {
-            r.bytes.push_back(it->second);
+        const int byte = host::cp437_text_byte(c);
+        const auto chosen = replace.find(c);
+        if (chosen != replace.end()) {
+            std::string ch(in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(i) + n);
+            r.findings.push_back({file, p.line, p.col, Finding::Note,
+                                  "\"" + ch + "\" (" + code_point(c) + ") is written as " +
+                                      host::cp437_to_utf8(chosen->second.data(), chosen->second.size()) + " (--replace)",
+                                  "replaced"});
+            for (uint8_t x : chosen->second) {
+                r.bytes.push_back(x);
+                r.pos.push_back(p);
+            }
+        } else if (byte >= 0) {
+            r.bytes.push_back(static_cast<uint8_t>(byte));
             r.pos.push_back(p);
         } else {
             std::string ch(in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(i) + n);
@@ -153,15 +143,21 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
             // Unquoted: most stand-ins are quotes themselves.
             std::string as = s == nullptr ? "" : std::string(s) == " " ? "a blank" : *s ? s : "nothing";
             if (translit && s != nullptr) {
-                r.findings.push_back({file, p.line, p.col, Finding::Note, what + " is written as " + as});
+                r.findings.push_back({file, p.line, p.col, Finding::Note, what + " is written as " + as, "stand-in"});
                 for (const char* q = s; *q; ++q) {
                     r.bytes.push_back(static_cast<uint8_t>(*q));
                     r.pos.push_back(p);
                 }
             } else {
-                r.findings.push_back({file, p.line, p.col, Finding::Error,
-                                      what + " has no code page 437 form" +
-                                          (s == nullptr ? std::string() : "; --translit writes " + as + " for it")});
+                Finding f{file, p.line, p.col, Finding::Error,
+                          what + " has no code page 437 form" +
+                              (s == nullptr ? "; choose the text written for it with --replace " +
+                                                  shell_quote(ch + "=TEXT")
+                                            : "; --translit writes " + as + " for it"),
+                          "no-cp437-form"};
+                f.stand_in = s != nullptr;
+                f.ch = c;
+                r.findings.push_back(std::move(f));
                 r.bytes.push_back('?');
                 r.pos.push_back(p);
             }
@@ -178,23 +174,7 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
     return r;
 }
 
-bool to_utf8(const std::vector<uint8_t>& in, std::string& out, std::vector<size_t>& bad, std::string& error) {
-    const Cp437& t = cp437();
-    if (!t.ok) {
-        error = "the C library has no conversion between code page 437 and UTF-8";
-        return false;
-    }
-    out.clear();
-    for (size_t i = 0; i < in.size(); ++i) {
-        char32_t c = t.of[in[i]];
-        if (c == 0 && in[i] != 0) {
-            bad.push_back(i);
-            continue;
-        }
-        host::append_utf8(out, c);
-    }
-    return bad.empty();
-}
+std::string to_utf8(const std::vector<uint8_t>& in) { return host::cp437_text_to_utf8(in.data(), in.size()); }
 
 std::vector<uint8_t> expand_tabs(const std::vector<uint8_t>& in, int n, int& count) {
     std::vector<uint8_t> out;

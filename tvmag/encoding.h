@@ -1,9 +1,10 @@
-// Code page 437 and UTF-8 for articles: one conversion, through the C
-// library's iconv, for `convert` and for `check` (which reports on a UTF-8
-// article as the text `convert` would make of it).
+// Code page 437 and UTF-8 for articles: one conversion, by the code page's
+// one table (formats/cp437), for `convert` and for `check` (which reports on
+// a UTF-8 article as the text `convert` would make of it).
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,18 @@ struct FromUtf8 {
     bool bom = false;
     size_t not_utf8 = static_cast<size_t>(-1);
     Pos not_utf8_at;
-    std::string error;  // the C library cannot convert at all
 };
-FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit);
+// The author's choice for characters (--replace CHAR=TEXT): the code
+// page 437 bytes written for each, noted like a stand-in.
+using Replacements = std::map<char32_t, std::vector<uint8_t>>;
+FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool translit,
+                   const Replacements& replace = {});
 
-// Code page 437 bytes as UTF-8; false with the bytes that have no form
-// listed in `bad` (offsets), or with `error` set.
-bool to_utf8(const std::vector<uint8_t>& in, std::string& out, std::vector<size_t>& bad, std::string& error);
+// "CHAR=TEXT" (UTF-8) into `to`; false with the reason in `why`.
+bool add_replacement(const std::string& spec, Replacements& to, std::string& why);
+
+// Code page 437 bytes as UTF-8, every byte with its form.
+std::string to_utf8(const std::vector<uint8_t>& in);
 
 // Tabs become blanks up to the next multiple of `n` columns as the screen
 // counts them (colour codes take none); `count` is how many there were.

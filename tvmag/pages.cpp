@@ -36,18 +36,16 @@ bool errors_allow(const std::vector<Finding>& found, const std::string& article,
 }
 
 int pages_main(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string drive_dir = ".", article, outdir, lang;
-    bool force = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--drive" && i + 1 < args.size()) drive_dir = args[++i];
-        else if (args[i] == "-o" && i + 1 < args.size()) outdir = args[++i];
-        else if (args[i] == "--force") force = true;
-        else if (args[i] == "--lang" && i + 1 < args.size()) lang = args[++i];
-        else if (args[i].rfind("-", 0) == 0 || !article.empty()) return bad_usage("pages", err);
-        else article = args[i];
-    }
-    if (article.empty() || outdir.empty() || (!lang.empty() && !valid_lang(lang))) return bad_usage("pages", err);
-    return write_pages(drive_dir, article, outdir, force, out, err, lang);
+    Parsed p;
+    if (!parse_args("pages", args, p, err)) return 2;
+    if (args.empty()) return bad_usage("pages", err);
+    if (p.operands.size() != 1)
+        return bad_usage("pages", err, p.operands.empty() ? "no ARTICLE given" : "one ARTICLE at a time");
+    const std::string outdir = p.get("-o"), lang = p.get("--lang");
+    if (outdir.empty()) return bad_usage("pages", err, "-o OUTDIR is missing: the folder to write the pages into");
+    if (p.has("--lang") && !valid_lang(lang))
+        return bad_usage("pages", err, "--lang " + lang + " is not a language tag (like de or de-AT)");
+    return write_pages(p.get("--drive", "."), p.operands[0], outdir, p.has("--force"), out, err, lang);
 }
 
 int write_pages(const std::string& drive_dir, const std::string& article, const std::string& outdir, bool force,
@@ -78,9 +76,8 @@ int write_pages(const std::string& drive_dir, const std::string& article, const 
         for (const std::string& n : r.notes) err << "tvmag: " << n << "\n";
     };
 
-    ArticleRuns runs = run_article(drive, name);
-    say_notes(runs.printed);
-    say_notes(runs.shown);
+    ArticleRuns runs = run_article(drive, name, rep);
+    say_notes(runs.viewer);
     if (!runs.error.empty()) {
         err << "tvmag: " << article << ": " << runs.error << "\n";
         return 1;

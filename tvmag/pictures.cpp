@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "formats/rgb.h"
 #include "sim/drive.h"
 #include "tvmag/tvmag.h"
 #include "viewer/buttons.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -72,77 +71,99 @@ std::string colour_name(const Backdrop& b, uint8_t i) {
     return s;
 }
 
-std::vector<Finding> check_picture(const std::string& file, const std::vector<uint8_t>& b, bool pointer) {
+namespace {
+
+// The findings about a picture's bytes, and its pixels as the loader
+// decodes them (once, for the findings and the backdrop alike).
+std::vector<Finding> check_decoded(const std::string& file, const std::vector<uint8_t>& b, bool pointer, Decoded& d) {
     std::vector<Finding> out;
-    auto error = [&](const std::string& m) { out.push_back({file, 1, 1, Finding::Error, m}); };
+    const Finding::About about = pointer ? Finding::Pointer : Finding::Background;
+    auto add = [&](Finding::Kind kind, const char* code, const std::string& m) {
+        out.push_back({file, 1, 1, kind, m, code, about});
+    };
+    auto error = [&](const char* code, const std::string& m) { add(Finding::Error, code, m); };
     const char* role = pointer ? "pointer" : "background";
     if (b.size() < 128) {
-        error("the " + std::string(role) + " picture is " + plural(static_cast<int>(b.size()), "byte", "bytes") +
-              ", shorter than a PCX header");
+        error("picture-header", "the " + std::string(role) + " picture is " +
+                                    plural(static_cast<int>(b.size()), "byte", "bytes") + ", shorter than a PCX header");
         return out;
     }
     if (b[0] != 0x0A || b[2] != 1 || b[3] != 8 || b[65] != 1)
-        error("not an 8-bit one-plane run-length PCX picture (bits per pixel " + std::to_string(b[3]) +
-              ", planes " + std::to_string(b[65]) + ", encoding " + std::to_string(b[2]) +
-              "): the viewer decodes it as one anyway");
-    Decoded d = decode(b);
+        error("picture-format", "not an 8-bit one-plane run-length PCX picture (bits per pixel " + std::to_string(b[3]) +
+                                    ", planes " + std::to_string(b[65]) + ", encoding " + std::to_string(b[2]) +
+                                    "): the viewer decodes it as one anyway");
+    d = decode(b);
     const uint32_t w = d.w, h = d.h;
     uint32_t want_w = pointer ? 10 : 640, want_h = pointer ? 20 : 480;
     if (w != want_w || h != want_h)
-        error("the " + std::string(role) + " is " + std::to_string(w) + " x " + std::to_string(h) + ", not " +
-              std::to_string(want_w) + " x " + std::to_string(want_h));
+        error("picture-size", "the " + std::string(role) + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                                  ", not " + std::to_string(want_w) + " x " + std::to_string(want_h));
     uint16_t bpl = word(b, 66);
-    if (w % 2 != 0) error("odd width " + std::to_string(w) + ": PCX rows have an even length, the viewer's rows do not");
+    if (w % 2 != 0)
+        error("picture-odd-width",
+              "odd width " + std::to_string(w) + ": PCX rows have an even length, the viewer's rows do not");
     else if (bpl != w)
-        error("bytes per line " + std::to_string(bpl) + " is not the width " + std::to_string(w) +
-              ": the viewer takes every decoded byte as a pixel, so rows shift");
+        error("picture-bytes-per-line", "bytes per line " + std::to_string(bpl) + " is not the width " +
+                                            std::to_string(w) +
+                                            ": the viewer takes every decoded byte as a pixel, so rows shift");
     if (!pointer && (b.size() < 128 + 769 || b[b.size() - 769] != 0x0C))
-        error("no 0Ch palette marker 769 bytes before the end: the viewer takes the last 768 bytes as the palette "
+        error("picture-palette-marker",
+              "no 0Ch palette marker 769 bytes before the end: the viewer takes the last 768 bytes as the palette "
               "all the same");
     if (d.ended)
-        error("the file ends after " + std::to_string(d.px.size()) + " of its " + std::to_string(w * h) +
-              " pixels: the rest is drawn in colour 255");
+        error("picture-short", "the file ends after " + std::to_string(d.px.size()) + " of its " +
+                                   std::to_string(w * h) + " pixels: the rest is drawn in colour 255");
     if (!pointer && w == 640 && h == 480 && !d.ended) {
         for (const ButtonArea& bt : kButtons) {
             bool any = false;
             for (int y = bt.y0; y <= bt.y1 && !any; ++y)
                 for (int x = bt.x0; x <= bt.x1 && !any; ++x) any = d.px[static_cast<size_t>(y) * 640 + x] == 2;
             if (!any)
-                out.push_back({file, 1, 1, Finding::Warning,
-                               std::string("the ") + bt.name + " button's click area (x " + std::to_string(bt.x0) + "-" +
-                                   std::to_string(bt.x1) + ", y " + std::to_string(bt.y0) + "-" +
-                                   std::to_string(bt.y1) + ") has no pixel of palette entry 2: it will not flash"});
+                add(Finding::Warning, "button-no-flash",
+                    std::string("the ") + bt.name + " button's click area (x " + std::to_string(bt.x0) + "-" +
+                        std::to_string(bt.x1) + ", y " + std::to_string(bt.y0) + "-" + std::to_string(bt.y1) +
+                        ") has no pixel of palette entry 2: it will not flash");
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<Finding> check_picture(const std::string& file, const std::vector<uint8_t>& b, bool pointer) {
+    Decoded d;
+    return check_decoded(file, b, pointer, d);
 }
 
 Pictures check_pictures(const std::string& drive_dir) {
     Pictures r;
     sim::Drive drive;
     drive.set_folder(drive_dir);
-    const struct { const char* name; bool pointer; } pictures[2] = {{"plomvex3.vxg", true}, {"plomvex4.vxg", false}};
-    for (const auto& pic : pictures) {
-        const char* role = pic.pointer ? "pointer" : "background";
-        std::string path = drive.resolve(pic.name);
+    for (PictureFile* pic : {&r.pointer, &r.background}) {
+        const bool pointer = pic == &r.pointer;
+        const char* role = pointer ? "pointer" : "background";
+        std::string path = drive.resolve(pic->name);
         for (std::string& n : drive.take_notes()) r.notes.push_back(std::move(n));
-        std::vector<uint8_t> bytes;
         std::error_code ec;
-        if (path.empty() || std::filesystem::is_directory(path, ec) || !read_file(path, bytes)) {
-            std::string shown = (std::filesystem::path(drive_dir) / pic.name).string();
+        if (path.empty() || std::filesystem::is_directory(path, ec) || !read_file(path, pic->bytes)) {
+            pic->bytes.clear();
+            std::string shown = (std::filesystem::path(drive_dir) / pic->name).string();
             r.findings.push_back({shown, 0, 0, Finding::Error,
                                   std::string("the ") + role + " picture is not there (looked for in " + drive_dir +
-                                      ", the viewer's current directory; --drive DIR names another): the viewer stops "
-                                      "with \"PCX-Datei kann nicht geladen werden!\""});
+                                      ", the viewer's current directory; --drive DIR names another): the viewer "
+                                      "stops with \"PCX-Datei kann nicht geladen werden!\"",
+                                  "picture-missing", pointer ? Finding::Pointer : Finding::Background});
             r.missing = true;
             continue;
         }
-        auto f = check_picture(path, bytes, pic.pointer);
+        pic->path = path;
+        const std::vector<uint8_t>& bytes = pic->bytes;
+        Decoded d;
+        auto f = check_decoded(path, bytes, pointer, d);
         r.findings.insert(r.findings.end(), f.begin(), f.end());
-        if (!pic.pointer && bytes.size() >= 128 + 768) {
+        if (!pointer && bytes.size() >= 128 + 768) {
             r.have_backdrop = true;
             for (size_t k = 0; k < 768; ++k) r.backdrop.dac[k] = bytes[bytes.size() - 768 + k] >> 2;
-            Decoded d = decode(bytes);
             if (d.w == 640) {  // else the picture's rows do not lie under the text's
                 d.px.resize(640 * 400, 255);
                 r.backdrop.pixels = std::move(d.px);
@@ -154,13 +175,6 @@ Pictures check_pictures(const std::string& drive_dir) {
         r.warnings += f.kind == Finding::Warning;
     }
     return r;
-}
-
-bool read_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace tvmag

@@ -21,11 +21,13 @@
 #include "formats/contents.h"
 #include "formats/cp437.h"
 #include "formats/printout.h"
+#include "formats/read_file.h"
 #include "formats/write_file.h"
 #include "sim/drive.h"
 #include "tvmag/article_pages.h"
 #include "tvmag/tvmag.h"
 #include "viewer/issuebox.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -34,14 +36,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kWebFiles[] = {"index.html", "front.js", "tviewtm.js", "tviewtm.wasm"};
-const char* const kPictures[] = {"plomvex3.vxg", "plomvex4.vxg"};
 
 struct Article {
     std::string file;   // its name in the issue folder
     std::string title;  // from contents.txt, else from its printout
     std::string slug;   // its pages' folder and its printouts' names
     std::string lang;   // its own language, when the contents file gives one
-    int lines = 0, pages = 0;
+    int lines = 0, slots = 0, pages = 0;  // lines as the editor counts them
 };
 
 std::string lower(std::string s) {
@@ -125,6 +126,89 @@ fs::path find_web(const std::string& given, std::vector<std::string>& tried) {
     return {};
 }
 
+// The list of the files a site is made of, in the site itself.
+const char* const kManifest = ".tvmag-files";
+
+// The files under `dir`, by their names relative to it, in byte order.
+std::vector<std::string> files_under(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) || it->is_symlink(ec)) names.push_back(fs::relative(it->path(), dir, ec).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The files of an earlier site that tvmag did not write: the publisher's.
+// Its manifest names what it wrote; a site from before manifests is known
+// by the shape tvmag gives it.
+std::vector<std::string> publishers_files(const fs::path& site) {
+    std::string manifest;
+    std::vector<std::string> made, theirs;
+    const bool listed = read_text(site / kManifest, manifest);
+    std::istringstream in(manifest);
+    for (std::string line; std::getline(in, line);) made.push_back(line);
+    for (const std::string& f : files_under(site)) {
+        if (f == kManifest) continue;
+        const fs::path p(f);
+        const std::string top = p.begin()->string(), ext = p.extension().string();
+        const bool ours = listed ? std::find(made.begin(), made.end(), f) != made.end()
+                                 : f == "index.html" || top == "viewer" || top == "issue" ||
+                                       (std::distance(p.begin(), p.end()) == 1 && (ext == ".pdf" || ext == ".txt")) ||
+                                       (std::distance(p.begin(), p.end()) == 2 &&
+                                        (p.filename() == "index.html" || p.filename().string().rfind("page-", 0) == 0));
+        if (!ours) theirs.push_back(f);
+    }
+    return theirs;
+}
+
+// A name DOS can hold: up to 8 characters, a dot and up to 3, of the
+// characters a DOS file name may have.
+bool dos_name(const std::string& name) {
+    const size_t dot = name.find('.');
+    const std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    auto ok = [](const std::string& s) {
+        for (unsigned char c : s)
+            if (!std::isalnum(c) && std::strchr("!#$%&'()-@^_`{}~", c) == nullptr) return false;
+        return true;
+    };
+    return !base.empty() && base.size() <= 8 && ext.size() <= 3 && ok(base) && ok(ext);
+}
+
+// A DOS name for `name`: capitals, umlauts spelt out, the rest of the
+// characters left out, cut to 8 and 3; one not `taken`.
+std::string dos_name_for(const std::string& name, const std::vector<std::string>& taken) {
+    const size_t dot = name.rfind('.');
+    auto part = [](const std::string& s, size_t most) {
+        std::string o;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            static const struct { const char* utf8; const char* as; } spelt[] = {
+                {"\xC3\xA4", "AE"}, {"\xC3\xB6", "OE"}, {"\xC3\xBC", "UE"}, {"\xC3\x84", "AE"},
+                {"\xC3\x96", "OE"}, {"\xC3\x9C", "UE"}, {"\xC3\x9F", "SS"}};
+            bool done = false;
+            for (const auto& sp : spelt)
+                if (s.compare(i, 2, sp.utf8) == 0) {
+                    o += sp.as;
+                    ++i;
+                    done = true;
+                    break;
+                }
+            if (!done && std::isalnum(c)) o += static_cast<char>(std::toupper(c));
+        }
+        return o.substr(0, most);
+    };
+    std::string base = part(name.substr(0, dot), 8), ext = dot == std::string::npos ? "" : part(name.substr(dot + 1), 3);
+    if (base.empty()) base = "ARTICLE";
+    auto full = [&](const std::string& b) { return ext.empty() ? b : b + "." + ext; };
+    std::string candidate = full(base);
+    for (int n = 2; std::find(taken.begin(), taken.end(), candidate) != taken.end(); ++n) {
+        const std::string tail = "~" + std::to_string(n);
+        candidate = full(base.substr(0, 8 - tail.size()) + tail);
+    }
+    return candidate;
+}
+
 // A folder tvmag site may replace: missing, empty, or an earlier site.
 bool replaceable(const fs::path& site) {
     std::error_code ec;
@@ -135,17 +219,21 @@ bool replaceable(const fs::path& site) {
     return read_text(site / "index.html", index) && index.find("<meta name=\"generator\" content=\"tvmag\">") != std::string::npos;
 }
 
+bool write_whole(const fs::path& to, const std::vector<uint8_t>& bytes, std::string& error) {
+    if (!host::write_file_whole(to.string(), bytes.data(), bytes.size(), error)) {
+        error = "cannot write " + to.string() + " (" + error + ")";
+        return false;
+    }
+    return true;
+}
+
 bool copy_whole(const fs::path& from, const fs::path& to, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!read_file(from.string(), bytes)) {
         error = "cannot read " + from.string();
         return false;
     }
-    if (!host::write_file_whole(to.string(), bytes.data(), bytes.size(), error)) {
-        error = "cannot write " + to.string() + " (" + error + ")";
-        return false;
-    }
-    return true;
+    return write_whole(to, bytes, error);
 }
 
 // The printouts' date: SOURCE_DATE_EPOCH when set, else the issue's newest
@@ -168,11 +256,19 @@ std::string issue_date(const fs::path& issue, const std::vector<fs::path>& pictu
     return s;
 }
 
+// UTF-8 text in code page 437; false when a character has no form there
+// or is a control byte (a line of its own in a contents file).
+bool to_cp437(const std::string& utf8, std::string& out) {
+    if (!host::utf8_to_cp437(utf8, out)) return false;
+    return std::none_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 struct SiteJob {
     fs::path issue, out;
     std::string lang, date;
     std::string issue_name;  // code page 437, for the printout box; empty: none
     std::vector<Article>* articles;
+    const IssueCheck* checked;  // the files as read, in the articles' order
 };
 
 std::string read_link(const SiteJob& job, size_t k, const std::string& title) {
@@ -195,11 +291,20 @@ std::string read_link(const SiteJob& job, size_t k, const std::string& title) {
 std::string publish_article(const SiteJob& job, size_t k) {
     const auto& all = *job.articles;
     const Article& a = all[k];
-    const std::string path = fs::absolute(job.issue / a.file).string();
+    const ArticleCheck& read = job.checked->articles[k];
+    const Pictures& pics = job.checked->pictures;
     // The viewer as the issue's disk has it: its name in the printout box.
     // This process ends after the article, so the name goes with it.
     setissuename(reinterpret_cast<const uint8_t*>(job.issue_name.c_str()));
-    ArticleRuns runs = run_article([&](sim::Machine& m) { m.drive.set_folder(job.issue.string()); }, path);
+    // The issue's files as they were read and checked, in memory.
+    ArticleRuns runs = run_article(
+        [&](sim::Machine& m) {
+            m.drive.use_memory();
+            m.drive.put(pics.pointer.name, pics.pointer.bytes);
+            m.drive.put(pics.background.name, pics.background.bytes);
+            m.drive.put(a.file, read.bytes);
+        },
+        a.file, read.report);
     if (!runs.error.empty()) return "!" + a.file + ": " + runs.error;
     const std::string title = a.title.empty() ? article_title(runs, a.file) : a.title;
     PageLinks links;
@@ -213,7 +318,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
     const fs::path dir = job.out / a.slug;
     fs::create_directory(dir, ec);
     std::string why;
-    const auto& prn = runs.printed.printer;
+    const auto& prn = runs.viewer.printer;
     if (ec) return "!cannot make " + dir.string() + " (" + ec.message() + ")";
     if (!write_article_pages(dir.string(), runs, title, a.lang.empty() ? job.lang : a.lang, links, why) ||
         !host::write_printout_pdf((job.out / (a.slug + ".pdf")).string(), prn.data(), prn.size(), why, job.date, title,
@@ -222,7 +327,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
         return "!" + a.file + ": " + why;
     // Only a title of the printout's own (one short line) goes back: the
     // answer stays far below what a pipe holds while the parent waits.
-    return std::to_string(runs.lines) + " " + std::to_string(runs.pages) + "\t" + (a.title.empty() ? title : "");
+    return std::to_string(runs.pages) + "\t" + (a.title.empty() ? title : "");
 }
 
 // Every article, up to `jobs` at a time, each in a child process.
@@ -272,18 +377,20 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
         char buf[4096];
         for (ssize_t n; (n = read(it->second.fd, buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
         close(it->second.fd);
-        Article& a = all[it->second.k];
+        const size_t it_k = it->second.k;
+        Article& a = all[it_k];
         running.erase(it);
-        int lines = 0, pages = 0;
+        int pages = 0;
         size_t tab = answer.find('\t');
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty() || answer[0] == '!' ||
-            tab == std::string::npos || std::sscanf(answer.c_str(), "%d %d", &lines, &pages) != 2) {
+            tab == std::string::npos || std::sscanf(answer.c_str(), "%d", &pages) != 1) {
             err << "tvmag: " << (answer.size() > 1 && answer[0] == '!' ? answer.substr(1) : a.file + ": the viewer's run failed")
                 << "\n";
             ok = false;
             continue;
         }
-        a.lines = lines;
+        a.lines = job.checked->articles[it_k].report.lines;
+        a.slots = job.checked->articles[it_k].report.slots;
         a.pages = pages;
         if (a.title.empty()) a.title = answer.substr(tab + 1);
     }
@@ -293,13 +400,17 @@ bool publish_all(const SiteJob& job, int jobs, std::ostream& err) {
 std::string contents_html(const std::string& title, const std::string& description, const std::string& lang,
                           const SiteJob& job) {
     const auto& all = *job.articles;
+    // The whole issue live, as on its disk: the main program, then back here.
+    std::string disk = "viewer/index.html?issue=../issue/&back=../index.html";
+    if (!lang.empty()) disk += "&lang=" + query_value(lang);
     std::string h = html_head(title, lang) + "<header>\n<h1>" + html_escape(title) + "</h1>\n<p>" +
                     (description.empty() ? "" : html_escape(description) + "</p>\n<p>") +
-                    plural(static_cast<int>(all.size()), "article", "articles") + "</p>\n</header>\n<main>\n<ol class=\"toc\">\n";
+                    plural(static_cast<int>(all.size()), "article", "articles") + "</p>\n<p><a href=\"" +
+                    html_escape(disk) + "\">Read the issue as on the disk</a></p>\n</header>\n<main>\n<ol class=\"toc\">\n";
     for (size_t k = 0; k < all.size(); ++k) {
         const Article& a = all[k];
         const std::string t = html_escape(a.title);
-        h += "<li id=\"a-" + std::to_string(k + 1) + "\">\n<h2>" + t + "</h2>\n<p>" + plural(a.lines, "line", "lines") +
+        h += "<li id=\"a-" + std::to_string(k + 1) + "\">\n<h2>" + t + "</h2>\n<p>" + lines_and_slots(a.lines, a.slots) +
              ", " + plural(a.pages, "page", "pages") + "</p>\n<ul class=\"links\">" +
              "<li><a href=\"" + html_escape(read_link(job, k, a.title)) + "\">Read<span class=\"vh\"> " + t + "</span></a></li>" +
              "<li><a href=\"" + a.slug + "/index.html\">Text<span class=\"vh\"> of " + t + "</span></a></li>" +
@@ -313,24 +424,24 @@ std::string contents_html(const std::string& title, const std::string& descripti
 }  // namespace
 
 int site_main(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string issue_arg, site_arg, title, lang, web;
+    Parsed p;
+    if (!parse_args("site", args, p, err)) return 2;
+    if (args.empty()) return bad_usage("site", err);
+    if (p.operands.size() != 1)
+        return bad_usage("site", err, p.operands.empty() ? "ISSUE_DIR is missing: the issue's folder"
+                                                         : "one ISSUE_DIR at a time");
+    const std::string issue_arg = p.operands[0], site_arg = p.get("-o"), web = p.get("--web");
+    std::string title = p.get("--title"), lang = p.get("--lang");
+    if (site_arg.empty()) return bad_usage("site", err, "-o SITE_DIR is missing: the folder to write the site into");
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        bool more = i + 1 < args.size();
-        if (a == "-o" && more) site_arg = args[++i];
-        else if (a == "--title" && more) title = args[++i];
-        else if (a == "--lang" && more) lang = args[++i];
-        else if (a == "--web" && more) web = args[++i];
-        else if (a == "-j" && more) {
-            char* end = nullptr;
-            long n = std::strtol(args[++i].c_str(), &end, 10);
-            if (*end || n < 1 || n > 256) return bad_usage("site", err);
-            jobs = static_cast<int>(n);
-        } else if (a.rfind("-", 0) == 0 || !issue_arg.empty()) return bad_usage("site", err);
-        else issue_arg = a;
+    if (p.has("-j")) {
+        const std::string j = p.get("-j");
+        char* end = nullptr;
+        long n = std::strtol(j.c_str(), &end, 10);
+        if (j.empty() || *end || n < 1 || n > 256)
+            return bad_usage("site", err, "-j " + j + ": N is a number of articles at a time from 1 to 256");
+        jobs = static_cast<int>(n);
     }
-    if (issue_arg.empty() || site_arg.empty()) return bad_usage("site", err);
     if (!lang.empty() && !valid_lang(lang)) {
         err << "tvmag: --lang " << lang << " is not a language tag (like de or de-AT)\n";
         return 2;
@@ -378,27 +489,57 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     }
 
     // Checked first: an error stops the publication before anything is written.
-    Args check = {"--drive", issue.string()};
-    for (const auto& a : articles) check.push_back((issue / a.file).string());
-    std::ostringstream found;
-    int checked = check_main(check, found, err);
-    if (checked != 0) {
-        err << found.str() << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
-        return checked;
+    std::vector<std::string> paths;
+    for (const auto& a : articles) paths.push_back((issue / a.file).string());
+    const IssueCheck checked = check_issue(issue.string(), paths);
+    if (!checked.unreadable.empty()) {
+        err << "tvmag: cannot read " << checked.unreadable << "\n"
+            << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
+        return 2;
     }
-    std::istringstream findings(found.str());
-    for (std::string line; std::getline(findings, line);)
-        if (line.find(": warning: ") != std::string::npos) err << line << "\n";
+    std::ostringstream found;
+    print_check(checked, found, err);
+    if (checked.errors > 0) {
+        std::string which;
+        for (const auto& a : checked.articles)
+            if (std::any_of(a.report.findings.begin(), a.report.findings.end(),
+                            [](const Finding& f) { return f.kind == Finding::Error; }))
+                which += (which.empty() ? "" : ", ") + fs::path(a.file).filename().string();
+        if (checked.pictures.errors > 0) which += (which.empty() ? "" : ", ") + std::string("the pictures");
+        err << found.str() << "tvmag: " << issue_arg << " not published (errors in " << which << "): " << site_arg
+            << " is unchanged\n";
+        return 1;
+    }
+    for (const auto& f : checked.pictures.findings)
+        if (f.kind == Finding::Warning) err << format(f) << "\n";
+    for (const auto& a : checked.articles)
+        for (const auto& f : a.report.findings)
+            if (f.kind == Finding::Warning) err << format(f) << "\n";
+    // `tvmag dos` writes the issue on a DOS disk: every name must be one.
+    std::vector<std::string> dos_names;
+    for (const auto& a : articles)
+        if (dos_name(a.file)) dos_names.push_back(lower(a.file));
+    for (const auto& a : articles)
+        if (!dos_name(a.file)) {
+            const std::string better = dos_name_for(a.file, dos_names);
+            dos_names.push_back(lower(better));
+            err << (issue / a.file).string() << ": warning: \"" << a.file
+                << "\" cannot be a DOS file name (tvmag dos needs 8.3 names: up to 8 letters or digits, a dot, up "
+                   "to 3 more): call it " << better << "\n";
+        }
 
     give_slugs(articles);
     const fs::path parent = site.parent_path();
     const fs::path fresh = parent / ("." + site.filename().string() + ".tvmag-new");
     const fs::path old = parent / ("." + site.filename().string() + ".tvmag-old");
+    // Each call's own failure, the first one told (a later call's would
+    // only say that the folder is not there).
     fs::remove_all(fresh, ec);
-    fs::create_directories(fresh / "issue", ec);
-    fs::create_directory(fresh / "viewer", ec);
+    if (!ec) fs::create_directories(fresh / "issue", ec);
+    if (!ec) fs::create_directory(fresh / "viewer", ec);
     if (ec) {
-        err << "tvmag: cannot make " << fresh.string() << " (" << ec.message() << ")\n";
+        err << "tvmag: cannot make " << fresh.string() << " (" << ec.message() << ")\n"
+            << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
         return 1;
     }
     auto fail = [&](const std::string& w) {
@@ -407,24 +548,64 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
         err << "tvmag: " << issue_arg << " not published: " << site_arg << " is unchanged\n";
         return 1;
     };
-    // The issue as on its disk, for the live viewer; the page itself, once.
-    sim::Drive drive;
-    drive.set_folder(issue.string());
-    std::vector<fs::path> pictures;  // by the names the viewer finds them by, in any case
-    for (const char* p : kPictures) {
-        pictures.push_back(drive.resolve(p));
-        if (!copy_whole(pictures.back(), fresh / "issue" / pictures.back().filename(), why)) return fail(why);
+    // The issue as on its disk, for the live viewer (the pictures by the
+    // names the viewer found them by, in any case); the page itself, once.
+    std::vector<fs::path> pictures;
+    for (const PictureFile* pic : {&checked.pictures.pointer, &checked.pictures.background}) {
+        pictures.push_back(pic->path);
+        if (!write_whole(fresh / "issue" / pictures.back().filename(), pic->bytes, why)) return fail(why);
     }
-    for (const auto& a : articles)
-        if (!copy_whole(issue / a.file, fresh / "issue" / a.file, why)) return fail(why);
+    for (size_t k = 0; k < articles.size(); ++k)
+        if (!write_whole(fresh / "issue" / articles[k].file, checked.articles[k].bytes, why)) return fail(why);
+    // For the main program: the contents file (made from the list when the
+    // issue has none), named after the site's title when it names nothing,
+    // and the cover, if there is one.
+    {
+        std::string list, name, file;
+        if (contents.name.empty() && to_cp437(title, name)) list = "name=" + name + "\r\n";
+        if (!contents.path.empty() && host::read_file(contents.path, file)) list += file;
+        else
+            for (const auto& a : articles) list += a.file + "\r\n";
+        if (!write_whole(fresh / "issue" / "CONTENTS.TXT", std::vector<uint8_t>(list.begin(), list.end()), why))
+            return fail(why);
+    }
+    sim::Drive folder;
+    folder.set_folder(issue.string());
+    if (std::string cover = folder.resolve("PLOMVEX.PCX"); !cover.empty())
+        if (!copy_whole(cover, fresh / "issue" / "PLOMVEX.PCX", why)) return fail(why);
     for (const char* f : kWebFiles)
         if (!copy_whole(web_dir / f, fresh / "viewer" / f, why)) return fail(why);
 
-    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), issue_name, &articles};
+    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), issue_name, &articles, &checked};
     if (!publish_all(job, jobs, err)) return fail("");
     const std::string toc = contents_html(title, host::cp437_to_utf8(contents.description), lang, job);
     if (!host::write_file_whole((fresh / "index.html").string(), reinterpret_cast<const uint8_t*>(toc.data()), toc.size(), why))
         return fail("cannot write the table of contents (" + why + ")");
+    // What this site is made of; the publisher's own files of an earlier
+    // one come along, unless the new site has a file of that name.
+    std::string manifest;
+    for (const std::string& f : files_under(fresh)) manifest += f + "\n";
+    if (!host::write_file_whole((fresh / kManifest).string(), reinterpret_cast<const uint8_t*>(manifest.data()),
+                                manifest.size(), why))
+        return fail("cannot write " + (fresh / kManifest).string() + " (" + why + ")");
+    if (fs::is_directory(site, ec)) {
+        std::vector<std::string> clash;
+        for (const std::string& f : publishers_files(site)) {
+            if (fs::exists(fresh / f, ec)) {
+                clash.push_back(f);
+                continue;
+            }
+            fs::create_directories((fresh / f).parent_path(), ec);
+            if (!ec) fs::copy(site / f, fresh / f, fs::copy_options::copy_symlinks, ec);
+            if (ec) return fail("cannot keep " + (site / f).string() + " (" + ec.message() + ")");
+        }
+        if (!clash.empty()) {
+            std::string list;
+            for (const auto& c : clash) list += "\n  " + (site / c).string();
+            return fail("files added to the site by hand would be replaced by the new site's; move them away first:" +
+                        list);
+        }
+    }
 
     // Into place: the old site out of the way, the new one in, the old one gone.
     fs::remove_all(old, ec);
@@ -432,8 +613,9 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     if (ec) return fail("cannot move " + site.string() + " aside (" + ec.message() + ")");
     fs::rename(fresh, site, ec);
     if (ec) {
+        const std::string cause = ec.message();
         fs::rename(old, site, ec);
-        return fail("cannot move the new site into " + site.string());
+        return fail("cannot move the new site into " + site.string() + " (" + cause + ")");
     }
     fs::remove_all(old, ec);
     int pages = 0;

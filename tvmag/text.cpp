@@ -1,12 +1,11 @@
 // tvmag text: the article as the printout prints it, as UTF-8 text.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "formats/cp437.h"
 #include "formats/pcx_write.h"
 #include "tvmag/tvmag.h"
 #include "tvmag/viewer_run.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -21,29 +20,25 @@ std::vector<uint8_t> plain_picture(int w, int h) {
 }  // namespace
 
 int text_main(const Args& args, std::ostream& out, std::ostream& err) {
-    bool box = false, force = false;
-    std::string article;
-    for (const auto& a : args) {
-        if (a == "--box") box = true;
-        else if (a == "--force") force = true;
-        else if (a.rfind("-", 0) == 0 || !article.empty()) return bad_usage("text", err);
-        else article = a;
-    }
-    if (article.empty()) return bad_usage("text", err);
+    Parsed p;
+    if (!parse_args("text", args, p, err)) return 2;
+    if (p.operands.size() != 1)
+        return bad_usage("text", err, args.empty() ? "" : p.operands.empty() ? "no ARTICLE given" : "one ARTICLE at a time");
+    const bool box = p.has("--box"), force = p.has("--force");
+    const std::string article = p.operands[0];
     std::error_code ec;
-    std::ifstream in(article, std::ios::binary);
-    if (std::filesystem::is_directory(article, ec) || !in) {
+    std::vector<uint8_t> bytes;
+    if (std::filesystem::is_directory(article, ec) || !read_file(article, bytes)) {
         err << "tvmag: cannot read " << article << "\n";
         return 2;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!errors_allow(check_article(article, bytes).findings, article, force, err)) return 1;
     ViewerRun r = print_run(
         [&](sim::Machine& m) {
             m.drive.use_memory();
             m.drive.put("ARTICLE.TXT", std::move(bytes));
-            m.drive.put("plomvex3.vxg", plain_picture(10, 20));
-            m.drive.put("plomvex4.vxg", plain_picture(640, 480));
+            m.drive.put(kPointerPicture, plain_picture(10, 20));
+            m.drive.put(kScreenPicture, plain_picture(640, 480));
         },
         "ARTICLE.TXT");
     if (!r.ok) {

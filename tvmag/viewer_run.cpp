@@ -49,21 +49,18 @@ ViewerRun run(const DriveSetup& drive, const std::string& article, const std::st
     return r;
 }
 
-}  // namespace
+// Printing: 600 lines of 90 bytes are some 55,000 bytes at 20 us each,
+// about a second of the PC's time; the clock jumps over the busy waits.
+const char* const kPrint = "press p\nwait 50\nrelease p\nwait 8000\n";
+const char* const kLeave = "press esc\nwait 50\nrelease esc\nwait 2000\n";
 
-ViewerRun print_run(const DriveSetup& drive, const std::string& article) {
-    // 600 lines of 90 bytes are some 55,000 bytes at 20 us each: about a
-    // second of the PC's time; the clock jumps over the busy waits.
-    const std::string script = "wait " + std::to_string(kStartMs) +
-                               "\npress p\nwait 50\nrelease p\nwait 8000\n"
-                               "press esc\nwait 50\nrelease esc\nwait 2000\n";
-    ViewerRun r = run(drive, article, script);
-    if (!r.ok) return r;
+// The printout's text lines after its box, as sent.
+bool split_printout(ViewerRun& r) {
     const auto& b = r.printer;
     if (b.size() < kBoxBytes + 1 || b.back() != 0x0C || b[kBoxBytes - 2] != 0x0A || b[kBoxBytes - 1] != 0x0D) {
         r.ok = false;
         r.error = "the printout did not come out whole";
-        return r;
+        return false;
     }
     std::vector<uint8_t> cur;
     for (size_t i = kBoxBytes; i + 1 < b.size(); ++i) {
@@ -75,10 +72,11 @@ ViewerRun print_run(const DriveSetup& drive, const std::string& article) {
             cur.push_back(b[i]);
         }
     }
-    return r;
+    return true;
 }
 
-std::string pages_script(int pages) {
+// The pages' part of a script: park the pointer, a shot of each page.
+std::string shots_script(int pages) {
     std::string s = "wait " + std::to_string(kStartMs) + "\nmouse " + std::to_string(kParkX) + " " +
                     std::to_string(kParkY) + "\nwait 100\n";
     for (int p = 1; p <= pages; ++p) {
@@ -87,16 +85,24 @@ std::string pages_script(int pages) {
         std::snprintf(name, sizeof name, "page-%02d.png", p);
         s += std::string("shot ") + name + "\n";
     }
-    s += "press esc\nwait 50\nrelease esc\nwait 2000\n";
     return s;
 }
 
-ViewerRun pages_run(const DriveSetup& drive, const std::string& article, int pages) {
-    ViewerRun r = run(drive, article, pages_script(pages));
+}  // namespace
+
+ViewerRun print_run(const DriveSetup& drive, const std::string& article) {
+    ViewerRun r = run(drive, article, "wait " + std::to_string(kStartMs) + "\n" + kPrint + kLeave);
+    if (r.ok) split_printout(r);
+    return r;
+}
+
+ViewerRun show_and_print_run(const DriveSetup& drive, const std::string& article, int pages) {
+    ViewerRun r = run(drive, article, shots_script(pages) + kPrint + kLeave);
     if (r.ok && static_cast<int>(r.shots.size()) != pages) {
         r.ok = false;
         r.error = "the viewer ended before every page was shown";
     }
+    if (r.ok) split_printout(r);
     return r;
 }
 

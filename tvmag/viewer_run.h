@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/machine.h"
+#include "viewer/limits.h"
 
 namespace tvmag {
 
@@ -26,14 +27,12 @@ using DriveSetup = std::function<void(sim::Machine&)>;
 // and leaves with Esc; the printout is split into its lines.
 ViewerRun print_run(const DriveSetup& drive, const std::string& article);
 
-// Starts the viewer, parks the pointer and screenshots `pages` pages, paging
-// forward with Page Down between them.
-ViewerRun pages_run(const DriveSetup& drive, const std::string& article, int pages);
-
-// The script pages_run uses (the headless runner's language).
-std::string pages_script(int pages);
+// Starts the viewer, parks the pointer and screenshots `pages` pages,
+// paging forward with Page Down between them, then prints once with P (the
+// printout does not depend on the page shown) and leaves with Esc.
+ViewerRun show_and_print_run(const DriveSetup& drive, const std::string& article, int pages);
 
 // Bytes of the printout's header: its six-line box and the blank line.
-constexpr size_t kBoxBytes = 482;
+constexpr size_t kBoxBytes = ::kBoxBytes;
 
 }  // namespace tvmag

@@ -32,6 +32,6 @@ void tvtexttm(const uint8_t* line, uint8_t row) {
 }
 
 void drawpage(uint16_t k) {
-    for (uint8_t row = 0; row < 25 && static_cast<int32_t>(k) <= lastline; ++row, ++k)
+    for (uint8_t row = 0; row < kPageLines && static_cast<int32_t>(k) <= lastline; ++row, ++k)
         tvtexttm(textlines[k], row);
 }

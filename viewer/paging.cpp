@@ -1,5 +1,4 @@
 // Paging by keys and by the two arrow buttons below the text.
-#include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "vesa/banked.h"
 #include "vesa/palette.h"
@@ -47,25 +46,18 @@ void pagecommand(bool forward) {
         mousestatus();
         showmouseVESA(pointerimg, saveunder);
     }
-    while (mousetastleft != 0) {
-        mousestatus();
-        showmouseVESA(pointerimg, saveunder);
-    }
-    while (readkey() != 0) {
-    }
-    delkeybuf();
-    setpal(2, 63, 42, 0);
+    waitrelease();
 
     bool redrawn = false;
-    if (forward && static_cast<int32_t>(pagetop) + 24 <= lastline) {
+    if (forward && static_cast<int32_t>(pagetop) + (kPageLines - 1) <= lastline) {
         redraw(static_cast<uint16_t>(pageend + 1));
-        pagetop = static_cast<uint16_t>(pagetop + 25);
-        pageend = static_cast<uint16_t>(pageend + 25);
+        pagetop = static_cast<uint16_t>(pagetop + kPageLines);
+        pageend = static_cast<uint16_t>(pageend + kPageLines);
         redrawn = true;
     } else if (!forward && pagetop != 0) {
-        redraw(static_cast<uint16_t>(pagetop - 25));
-        pagetop = static_cast<uint16_t>(pagetop - 25);
-        pageend = static_cast<uint16_t>(pageend - 25);
+        redraw(static_cast<uint16_t>(pagetop - kPageLines));
+        pagetop = static_cast<uint16_t>(pagetop - kPageLines);
+        pageend = static_cast<uint16_t>(pageend - kPageLines);
         redrawn = true;
     }
     if (redrawn && mouseypos <= 400) resave_under_pointer();

@@ -1,10 +1,8 @@
 // The printout: a box asking for the reader's comments, the whole text
 // without its markup, a form feed.
-#include "devices/keyboard.h"
 #include "devices/mouse.h"
 #include "devices/printer.h"
 #include "vesa/palette.h"
-#include "vesa/sprite.h"
 #include "viewer/buttons.h"
 #include "viewer/issuebox.h"
 #include "viewer/viewer.h"
@@ -64,14 +62,7 @@ void printout(void) {
         setpal(2, v, static_cast<uint8_t>(42 - v), 0);
         waitretrace();
     }
-    while (mousetastleft != 0) {
-        mousestatus();
-        showmouseVESA(pointerimg, saveunder);
-    }
-    while (readkey() != 0) {
-    }
-    delkeybuf();
-    setpal(2, 63, 42, 0);
+    waitrelease();
 
     uint8_t name[kIssueNameBytes], lines[4][kBoxTextBytes];
     for (int i = 0; i < kIssueNameBytes; ++i) name[i] = issuefield.name[i];

@@ -45,6 +45,17 @@ void readtext(PcFile* f) {
     lastline = static_cast<int16_t>(lines - 1);
 }
 
+void waitrelease(void) {
+    while (mousetastleft != 0) {
+        mousestatus();
+        showmouseVESA(pointerimg, saveunder);
+    }
+    while (readkey() != 0) {
+    }
+    delkeybuf();
+    setpal(2, 63, 42, 0);
+}
+
 void tviewtm(const char* name) {
     uint8_t quitflag = 0;
 
@@ -57,16 +68,16 @@ void tviewtm(const char* name) {
     // A short pointer file leaves the rest of the image as it was: blank, as
     // in a freshly started program, not the last run's pointer.
     for (uint8_t& b : pointerimg) b = 0;
-    loadpcxsprt("plomvex3.vxg", pointerimg, sizeof pointerimg);  // S2
+    loadpcxsprt(kPointerPicture, pointerimg, sizeof pointerimg);  // S2
     getfont();                                          // S3
     initVESAgrph(640, 480);                             // S4
     blackscreen();                                      // S5
-    loadpcxVESA("plomvex4.vxg", 2, 0, 0);               // S6
+    loadpcxVESA(kScreenPicture, 2, 0, 0);               // S6
     readtext(text);                                     // S7
     drawpage(0);                                        // S8
     fadein(pcxpal);                                     // S9
     pagetop = 0;                                        // S10
-    pageend = 24;
+    pageend = kPageLines - 1;
     mouseinitVESA(pointerimg, saveunder, 0, 0);
 
     while (!quitflag) {

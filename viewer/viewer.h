@@ -1,8 +1,7 @@
 // The viewer: its state for one run, and the steps its loop is made of.
 #pragma once
 #include "platform/pc.h"
-
-enum { kMaxLines = 600, kLineBytes = 91 };
+#include "viewer/limits.h"
 
 // State of one viewer run; tviewtm sets it up anew each time.
 extern uint8_t textlines[kMaxLines][kLineBytes];
@@ -15,6 +14,11 @@ void tviewtm(const char* name);
 
 // Reads the text stream into textlines and sets lastline.
 void readtext(PcFile* f);
+
+// After a button's flash: waits until the mouse button and every key are
+// let go (the pointer follows), empties the key buffer and gives the
+// buttons their colour back.
+void waitrelease(void);
 
 // markup.cpp
 void tvtexttm(const uint8_t* line, uint8_t row);

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "formats/cp437.h"
+#include "formats/read_file.h"
 #include "host/common/issue_title.h"
 #include "host/headless/session.h"
 #include "host/window/window.h"
@@ -72,23 +71,22 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     opt.echo_console = true;
 
     opt.scripted = !script_path.empty();
+    std::error_code ec;
     if (opt.scripted) {
-        std::ifstream in(script_path);
-        if (!in) {
+        std::string text;
+        // A folder is no script, whatever reading it gives.
+        if (std::filesystem::is_directory(script_path, ec) || !read_file(script_path, text)) {
             std::fprintf(stderr, "%s: cannot read script %s\n", program, script_path.c_str());
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
         std::string err;
-        if (!parse_script(ss.str(), opt.script, err)) {
+        if (!parse_script(text, opt.script, err)) {
             std::fprintf(stderr, "%s: %s: %s\n", program, script_path.c_str(), err.c_str());
             return 2;
         }
     }
 
     if (!issue_name.empty() && !name_the_issue(issue_name, program, "--issue-name")) return 2;
-    std::error_code ec;
     if (!drive.empty() && !std::filesystem::is_directory(drive, ec)) {
         std::fprintf(stderr, "%s: --drive %s: no such folder\n", program, drive.c_str());
         return 2;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "formats/contents.h"
 #include "formats/cp437.h"
 
 namespace host {

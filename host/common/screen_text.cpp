@@ -59,6 +59,10 @@ std::string screen_text(const sim::Picture& p) {
     for (int row = 0; row < kRows; ++row) {
         line.clear();
         size_t kept = 0;  // the line's length up to its last non-space
+        int cells[kCols];
+        uint32_t whole[kCols];  // the colour of a cell of one colour
+        uint32_t papers[kCols];  // colours other than the ground that glyphs lie on
+        int npapers = 0;
         for (int col = 0; col < kCols; ++col) {
             int x0 = col * kW, y0 = row * kH;
             uint32_t seen[kW * kH];
@@ -70,7 +74,7 @@ std::string screen_text(const sim::Picture& p) {
                     while (k < kinds && seen[k] != c) ++k;
                     if (k == kinds) seen[kinds++] = c;
                 }
-            int best = -1, best_ink = 0;
+            int best = -1, best_ink = 0, best_k = -1;
             bool best_on_ground = true;
             for (int k = 0; k < kinds && kinds > 1; ++k) {
                 Bitmap b{};
@@ -82,9 +86,17 @@ std::string screen_text(const sim::Picture& p) {
                 if (g == table.end() || g->second == blank) continue;
                 bool on_ground = seen[k] == ground;
                 if (best < 0 || (best_on_ground && !on_ground) || (best_on_ground == on_ground && ink < best_ink))
-                    best = g->second, best_ink = ink, best_on_ground = on_ground;
+                    best = g->second, best_ink = ink, best_on_ground = on_ground, best_k = k;
             }
-            if (kinds == 1 && flat && seen[0] != ground) best = 0xDB;
+            if (best >= 0 && kinds == 2 && seen[1 - best_k] != ground) papers[npapers++] = seen[1 - best_k];
+            cells[col] = best;
+            whole[col] = kinds == 1 ? seen[0] : ground;
+        }
+        for (int col = 0; col < kCols; ++col) {
+            int best = cells[col];
+            bool paper = false;
+            for (int k = 0; k < npapers && !paper; ++k) paper = papers[k] == whole[col];
+            if (flat && whole[col] != ground && !paper) best = 0xDB;
             append_utf8(line, best < 0 ? U' ' : kCp437[best]);
             if (best >= 0 && best != ' ') kept = line.size();
         }

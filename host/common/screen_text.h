@@ -15,7 +15,9 @@ namespace host {
 // commonest colour (its ground), else the one with fewer pixels. A cell all
 // of one colour other than the ground is a full block when the ground covers
 // at least half the text area, else (over a busy picture) a space, as is a
-// cell where no colour forms a glyph. Empty for a text mode.
+// cell where no colour forms a glyph. A cell all of a colour on which
+// glyphs of its row lie (a bar behind a chosen line) is a space. Empty for a
+// text mode.
 std::string screen_text(const sim::Picture& p);
 
 }  // namespace host

@@ -42,7 +42,6 @@ public:
     std::vector<Stroke> read();
     // Back to the terminal's own settings (until the next read).
     void restore();
-    bool at_end() const { return eof_; }
 
 private:
     void make_raw();

@@ -5,9 +5,12 @@
 // the screen's text, the printouts and the page's panels.
 'use strict';
 (() => {
-  const PICTURES = ['plomvex3.vxg', 'plomvex4.vxg'];
+  // The viewer's constants (viewer/limits.h), written in by the build.
+  const PICTURES = ['@TVIEWTM_POINTER_PICTURE@', '@TVIEWTM_SCREEN_PICTURE@'];
+  const COVER = 'PLOMVEX.PCX';  // the main program's, in an issue
   const MAX_FILE = 4 << 20;  // far more than the viewer can read of an article or a picture
-  const MAX_LINES = 600, LINE_BYTES = 91;  // the viewer's text buffer
+  const MAX_LINES = @TVIEWTM_MAX_LINES@, LINE_BYTES = @TVIEWTM_LINE_BYTES@;  // the viewer's text buffer
+  const SHEET_LINES = @TVIEWTM_SHEET_LINES@;  // a printer's sheet
   const RUNNING = 1, PICTURE = 2, CONSOLE = 4, PRINTOUT = 8, IDLE = 32;
   const HEARTBEAT = 250;  // ms between frames while the program only polls
   const W = 640, H = 480;  // the program's picture
@@ -23,7 +26,7 @@
   const params = new URLSearchParams(location.search);
 
   let pc = null;       // the WebAssembly module
-  let files = null;    // {article: {name, bytes, title}, pictures: {name: bytes}}
+  let files = null;    // {article: {name, bytes, title}, pictures: {name: bytes}, issue: {name, box} for a whole issue}
   let raf = 0;
   let idle = 0;        // the timer of the next frame while the program only polls
   let running = false;
@@ -273,7 +276,7 @@
   // --- printouts: a notice over the picture's edge with a print view and
   // the two files, named after the article and numbered on from the last
   // load's, so that downloads do not clash ---
-  const base = () => files.article.name.replace(/\.[^.]*$/, '') || 'ARTICLE';
+  const base = () => (files.issue ? 'ISSUE' : files.article.name.replace(/\.[^.]*$/, '')) || 'ARTICLE';
   function nextNumber() {
     const key = 'tviewtm-printouts:' + files.article.name;
     let n = 1;
@@ -303,16 +306,16 @@
       $('printout').hidden = false;
     }
   }
-  // The print view: 80 columns of a monospace font, a sheet per 72 lines
+  // The print view: 80 columns of a monospace font, a sheet per SHEET_LINES lines
   // and at every form feed.
   function printView() {
     const view = $('printview');
     view.textContent = '';
     printText.replace(/\f$/, '').split('\f').forEach((part) => {
       const lines = part.replace(/\n$/, '').split('\n');
-      for (let i = 0; i < lines.length; i += 72) {
+      for (let i = 0; i < lines.length; i += SHEET_LINES) {
         const pre = document.createElement('pre');
-        pre.textContent = lines.slice(i, i + 72).join('\n');
+        pre.textContent = lines.slice(i, i + SHEET_LINES).join('\n');
         view.append(pre);
       }
     });
@@ -348,8 +351,9 @@
       releaseAll();
       updateText();
       const status = pc._tv_status();
-      if (back && !status && !consoleEl.textContent) { location.assign(back); return; }
-      ended(status ? `The viewer ended with status ${status}.` : '');
+      if (back && !status && (files.issue || !consoleEl.textContent)) { location.assign(back); return; }
+      ended(status ? `The ${files.issue ? 'main program' : 'viewer'} ended with status ${status}.` : '',
+        files.issue ? 'The issue has ended.' : undefined);
       return;
     }
     // Waiting for input: no frames until some comes, but for a slow
@@ -433,21 +437,27 @@
     textEl.textContent = '';
     fadeSeen = shown = false;
     draw();
-    const n = cString(issueName);
+    const n = cString(files.issue ? files.issue.box : issueName);
     pc._tv_issue_name(n);
     pc._free(n);
-    const a = cString(files.article.name);
-    pc._tv_start(a);
-    pc._free(a);
+    if (files.issue) {
+      pc._tv_start_issue();
+    } else {
+      const a = cString(files.article.name);
+      pc._tv_start(a);
+      pc._free(a);
+    }
     running = true;
-    document.title = `${named()} — tviewtm`;
+    document.title = files.issue ? `${files.issue.name} — plomvex` : `${named()} — tviewtm`;
     $('title').textContent = document.title;
     performance.clearMarks('tviewtm-first-fade-frame');  // one of each per run, not one per restart
     performance.clearMarks('tviewtm-start');
     performance.mark('tviewtm-start');
     setState('running');
     $('loading').hidden = $('ended').hidden = true;
-    canvas.setAttribute('aria-label', `The viewer's screen, ${named()}: its keys go to the viewer while it has focus; Tab leaves it`);
+    canvas.setAttribute('aria-label', files.issue
+      ? `The magazine's screen, ${files.issue.name}: its keys go to the programs while it has focus; Tab leaves it`
+      : `The viewer's screen, ${named()}: its keys go to the viewer while it has focus; Tab leaves it`);
     if (!helpOpen()) canvas.focus({ preventScroll: true });
     raf = requestAnimationFrame(frame);
   }
@@ -564,10 +574,56 @@
     return { loaded, note: missing.length ? `Not found next to the article: ${missing.join(', ')}.` : '' };
   }
 
+  // ?issue=FOLDER (relative to the page): its CONTENTS.TXT, every article it
+  // names, the pictures and the cover, for the main program. An article or
+  // a cover not there is left out: the programs say so themselves.
+  const CP437_HIGH = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
+  const cp437 = (bytes) => Array.from(bytes, (b) => (b < 128 ? String.fromCharCode(b) : CP437_HIGH[b - 128])).join('');
+  async function loadIssueFromUrl(path) {
+    let folder;
+    try {
+      folder = new URL(path.replace(/\/?$/, '/'), location.href);
+    } catch (err) {
+      throw new Error(`Cannot load the issue "${path}": not a URL.`);
+    }
+    progress.names = ['CONTENTS.TXT', ...PICTURES, COVER];
+    showProgress();
+    let contents;
+    try {
+      contents = await anyCase(new URL('CONTENTS.TXT', folder), true);
+    } catch (err) {
+      throw new Error(`Cannot load the issue "${path}": no CONTENTS.TXT (${err.message}).`);
+    }
+    let text = cp437(contents.b).replace(/^\u2229\u2557\u2510/, '');  // a UTF-8 byte order mark
+    let name = decodeURIComponent(folder.pathname.split('/').filter(Boolean).pop() || 'issue');
+    let box = '';  // the name the contents file gives, for the viewer's printout box
+    const articles = [];
+    for (const line of text.split('\n').map((l) => l.replace(/\r$/, ''))) {
+      const eq = line.indexOf('='), tab = line.indexOf('\t');
+      if (eq >= 0 && (tab < 0 || eq < tab)) {
+        if (line.slice(0, eq).trim().toLowerCase() === 'name' && line.slice(eq + 1).trim()) box = name = line.slice(eq + 1).trim();
+      } else if (line.trim()) {
+        const file = dosName(line.split('\t')[0].trim(), '');
+        if (file && !articles.includes(file)) articles.push(file);
+      }
+    }
+    const names = [...articles, ...PICTURES, COVER];
+    progress.names = ['CONTENTS.TXT', ...names];
+    showProgress();
+    const got = await Promise.allSettled(names.map((n, i) => anyCase(new URL(n, folder), i < articles.length)));
+    const loaded = { article: { name: 'CONTENTS.TXT', bytes: contents.b }, pictures: {}, issue: { name, box } };
+    const missing = [];
+    names.forEach((n, i) => {
+      if (got[i].status === 'fulfilled') loaded.pictures[n] = got[i].value.b;
+      else if (n !== COVER) missing.push(n);
+    });
+    return { loaded, note: missing.length ? `Not found in the issue: ${missing.join(', ')}.` : '' };
+  }
+
   // Dropped or chosen files: an article, and pictures by their names; what
   // is not given stays as it was.
   async function takeFiles(list) {
-    const next = { article: files && files.article, pictures: Object.assign({}, files && files.pictures) };
+    const next = { article: files && !files.issue && files.article, pictures: Object.assign({}, files && !files.issue && files.pictures) };
     let article = null;
     for (const f of list) {
       if (f.size > MAX_FILE) { say(`${f.name} is larger than ${MAX_FILE >> 20} MB.`); return; }
@@ -629,10 +685,11 @@
     $('ended').hidden = true;
     $('loading').hidden = false;
     try {
-      const [module, url] = await Promise.all([loadPC(), files ? { loaded: files, note: '' } : loadFromUrl()]);
+      const issue = params.get('issue');
+      const [module, url] = await Promise.all([loadPC(), files ? { loaded: files, note: '' } : issue ? loadIssueFromUrl(issue) : loadFromUrl()]);
       pc = module;
       files = url.loaded;
-      say([url.note, notes(files.article.bytes)].filter(Boolean).join(' '));
+      say([url.note, files.issue ? '' : notes(files.article.bytes)].filter(Boolean).join(' '));
       start();
     } catch (err) {
       stop(err.message);

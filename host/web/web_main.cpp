@@ -27,6 +27,7 @@
 #include "viewer/issuebox.h"
 
 int tviewtm_program(int argc, char** argv);
+int plomvex_program(int argc, char** argv);
 
 namespace {
 
@@ -128,6 +129,14 @@ EMSCRIPTEN_KEEPALIVE void tv_start(const char* article) {
     if (!g || g->prog) return;
     g->prog = std::make_unique<sim::Program>(g->m, tviewtm_program,
                                              std::vector<std::string>{"tviewtm", article ? article : ""});
+}
+
+// Starts the magazine's main program on the issue in the drive, with the
+// viewer there as TVIEWTM.EXE for it to start.
+EMSCRIPTEN_KEEPALIVE void tv_start_issue() {
+    if (!g || g->prog) return;
+    g->m.programs["TVIEWTM.EXE"] = tviewtm_program;
+    g->prog = std::make_unique<sim::Program>(g->m, plomvex_program, std::vector<std::string>{"plomvex"});
 }
 
 // Runs the program for the animation frame at real time `now_ms`: up to

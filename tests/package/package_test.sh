@@ -6,19 +6,18 @@
 # the exit status, a screenshot of the first page, a PDF printout and
 # --version.
 #   tests/package/package_test.sh BUILD_DIR
-# Exits 0 when it passes, also when dpkg-deb or dpkg-shlibdeps is missing
-# (it says so); 1 on failure.
+# Exits 0 when it passes, 77 (skipped, saying why) when a tool it needs is
+# missing, except under CI, where that fails; 1 on failure.
 set -u
 build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "package_test: SKIPPED: $tool is not installed"
-        exit 0
-    fi
-done
-tmp=$(mktemp -d /tmp/tviewtm-package-XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=../support/harness.sh
+. "$here/../support/harness.sh"
+harness package_test
+if tool=$(missing cpack dpkg-deb dpkg-shlibdeps); then
+    skip "$tool is not installed"
+    exit 77
+fi
 fail() {
     echo "package_test: FAILED: $*"
     for f in "$tmp"/cpack.log "$tmp"/run/err.txt; do [ -s "$f" ] && sed 's/^/  | /' "$f" | tail -30; done
@@ -55,18 +54,20 @@ root=$tmp/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
 man=usr/share/man/man1
 doc=usr/share/doc/tviewtm
-for f in usr/bin/tviewtm usr/bin/vesamodes usr/bin/tvmag $man/tviewtm.1.gz $man/vesamodes.1.gz $man/tvmag.1.gz \
+for f in usr/bin/tviewtm usr/bin/plomvex usr/bin/vesamodes usr/bin/tvmag $man/tviewtm.1.gz $man/plomvex.1.gz \
+         $man/vesamodes.1.gz $man/tvmag.1.gz usr/share/tviewtm/demo/PLOMVEX.PCX \
          $doc/README.md $doc/copyright $doc/changelog.gz usr/share/tviewtm/demo/VORWORT.TXT usr/share/tviewtm/demo/CONTENTS.TXT usr/share/tviewtm/demo/plomvex3.vxg \
          usr/share/tviewtm/demo/plomvex4.vxg; do
     [ -s "$root/$f" ] || fail "the package has no $f"
 done
 # The installed manual pages read cleanly (77: no man here, nothing to say).
-sh "$here/man_check.sh" "$root/$man"/*.1.gz > "$tmp/man.log" 2>&1
+bash "$here/man_check.sh" "$root/$man"/*.1.gz > "$tmp/man.log" 2>&1
 case $? in 0|77) ;; *) cat "$tmp/man.log"; fail "a manual page has warnings" ;; esac
 bin=$root/usr/bin/tviewtm
 demo=$root/usr/share/tviewtm/demo
 
 "$bin" --version | grep -q '^tviewtm [0-9]' || fail "--version"
+"$root/usr/bin/plomvex" --version | grep -q '^plomvex [0-9]' || fail "plomvex --version"
 
 # The installed demo, from an empty folder: the first page, then a printout.
 mkdir "$tmp/run" && cd "$tmp/run" || fail "no scratch folder"

@@ -6,8 +6,9 @@
 # then exits 0; --window without a display is the window's error; with a
 # display (Xvfb) the window opens and Escape ends it with 0.
 #   tests/run_demo/run_demo_test.sh BUILD_DIR
-# Exits 0 when it passes (the Xvfb part is skipped when Xvfb or xdotool is
-# missing, the web part when the build has no web page); 1 on failure.
+# Exits 0 when it passes (the Xvfb part says SKIP when Xvfb or xdotool is
+# missing, the web part when the build has no web page; under CI either
+# fails); 1 on failure.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: run_demo_test.sh BUILD_DIR}" && pwd)
@@ -23,7 +24,7 @@ fail() {
 cd "$root"
 
 if ! grep -q '^TVIEWTM_WEB:BOOL=ON' "$build/CMakeCache.txt"; then
-    echo "run_demo_test: the web route SKIPPED: the build has no web page (TVIEWTM_WEB=OFF)"
+    skip "the web route: the build has no web page (TVIEWTM_WEB=OFF)"
 else
     # No display, no terminal: the site made and named, nothing served.
     env -u DISPLAY -u WAYLAND_DISPLAY bash tools/run-demo.sh < /dev/null > "$tmp/pipe.txt" 2>&1 ||
@@ -95,27 +96,17 @@ env -u DISPLAY -u WAYLAND_DISPLAY bash tools/run-demo.sh --window < /dev/null > 
 grep -q "no display available" "$tmp/nodisplay.txt" || fail "--window without a display: no message"
 
 # A display: the window on the demo, Escape ends it with 0.
-if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
-    echo "run_demo_test: the window route SKIPPED: Xvfb or xdotool is not installed"
+if tool=$(missing Xvfb xdotool); then
+    skip "the window route: $tool is not installed"
 else
     start_xvfb 1024x768x24 || fail "Xvfb did not start"
     bash tools/run-demo.sh < /dev/null > "$tmp/window.txt" 2>&1 &
     demo_pid=$!
     track "$demo_pid"
-    id=""
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --class '^plomvex$' 2> /dev/null | head -1)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no window appeared"
+    id=$(wait_window '^plomvex$' 300) || fail "no window appeared"
     sleep 2.5
     xdotool key --window "$id" Escape
-    for _ in $(seq 100); do kill -0 "$demo_pid" 2> /dev/null || break; sleep 0.1; done
-    kill -0 "$demo_pid" 2> /dev/null && fail "the window did not end on Escape"
-    status=0
-    wait "$demo_pid" || status=$?
-    untrack "$demo_pid"
+    await_end "$demo_pid" 100 || fail "the window did not end on Escape"
     [ "$status" = 0 ] || fail "the window route: status $status"
 fi
 echo "run_demo_test: passed"

@@ -11,6 +11,7 @@
 
 #include "sim/font_rom.h"
 #include "tvmag/article_model.h"
+#include "viewer/limits.h"
 
 namespace model {
 
@@ -45,9 +46,9 @@ inline Line printout_body(const std::vector<Line>& slots) {
 
 // The box heading every printout: six lines of 78 bytes, each ended by
 // LF CR, then a blank line. True when `p` starts with one.
+constexpr size_t kBoxBytes = ::kBoxBytes;
 inline bool starts_with_box(const Line& p) {
-    const size_t kBox = 6 * 80 + 2;
-    if (p.size() < kBox) return false;
+    if (p.size() < kBoxBytes) return false;
     for (int r = 0; r < 6; ++r) {
         const uint8_t* l = &p[r * 80];
         if (l[78] != 0x0A || l[79] != 0x0D) return false;
@@ -59,7 +60,6 @@ inline bool starts_with_box(const Line& p) {
     }
     return p[480] == 0x0A && p[481] == 0x0D;
 }
-constexpr size_t kBoxBytes = 6 * 80 + 2;
 
 // Draws a line's cells in the 8 x 16 ROM font at text row `row`; set glyph
 // bits only, the rest stays as it was.

@@ -1,5 +1,7 @@
 #include "tests/support/fixtures.h"
 
+#include "viewer/limits.h"
+
 namespace fixtures {
 
 namespace {
@@ -95,12 +97,13 @@ pcx::Image dos_background() {
 }
 
 bool write_pictures(const std::string& dir) {
-    return pcx::write_file(dir + "/plomvex3.vxg", pointer()) && pcx::write_file(dir + "/plomvex4.vxg", background());
+    return pcx::write_file(dir + "/" + kPointerPicture, pointer()) &&
+           pcx::write_file(dir + "/" + kScreenPicture, background());
 }
 
 bool write_dos_pictures(const std::string& dir) {
-    return pcx::write_file(dir + "/plomvex3.vxg", dos_pointer()) &&
-           pcx::write_file(dir + "/plomvex4.vxg", dos_background());
+    return pcx::write_file(dir + "/" + kPointerPicture, dos_pointer()) &&
+           pcx::write_file(dir + "/" + kScreenPicture, dos_background());
 }
 
 }  // namespace fixtures

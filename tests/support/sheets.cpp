@@ -22,11 +22,6 @@ std::string rstrip(std::string s) {
     return s;
 }
 
-bool have(const char* tool) {
-    std::string out;
-    return run_process(std::string("command -v ") + tool + " >/dev/null 2>&1", out) == 0;
-}
-
 std::vector<std::vector<std::string>> pdf_text(const std::string& pdf) {
     std::string txt = pdf + ".pdftotext";
     std::string out;

@@ -9,7 +9,6 @@ namespace tt {
 
 std::vector<std::string> split(const std::string& s, char sep);
 std::string rstrip(std::string s);
-bool have(const char* tool);  // on the PATH
 
 // The PDF's text, page by page, as pdftotext reads it at the printer's
 // column width; the left margin (found at the header's first corner) removed.

@@ -1,14 +1,16 @@
 #include "tests/support/support.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "formats/read_file.h"
 #include "sim/font_rom.h"
 #include "tests/support/fixtures.h"
 
@@ -75,8 +77,9 @@ Run run_viewer(const TempDir& dir, const std::vector<std::string>& args, const s
 }
 
 std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    host::read_file(path, bytes);
+    return bytes;
 }
 
 int run_process(const std::string& cmdline, std::string& out) {
@@ -87,6 +90,35 @@ int run_process(const std::string& cmdline, std::string& out) {
     for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     int st = pclose(p);
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+bool under_ci() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
+}
+
+std::string missing(std::initializer_list<const char*> tools) {
+    std::string out;
+    for (const char* t : tools)
+        if (run_process(std::string("command -v ") + t + " >/dev/null 2>&1", out) != 0) return t;
+    return {};
+}
+
+bool usable(const char* tool, const std::string& unchecked) {
+    if (missing({tool}).empty()) return true;
+    if (under_ci()) {
+        ADD_FAILURE() << tool << " is not installed (under CI nothing is skipped)";
+        return false;
+    }
+    std::printf("SKIP: %s is not installed: %s unchecked\n", tool, unchecked.c_str());
+    if (const char* list = std::getenv("TVIEWTM_SKIPS"))  // tools/test-all.sh lists them at the end
+        if (FILE* f = std::fopen(list, "a")) {
+            const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::fprintf(f, "%s.%s: %s is not installed: %s unchecked\n", t ? t->test_suite_name() : "",
+                         t ? t->name() : "", tool, unchecked.c_str());
+            std::fclose(f);
+        }
+    return false;
 }
 
 uint8_t glyph16(uint8_t ch, int r) { return sim::kRomFont16[ch * 16 + r]; }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 int tviewtm_program(int argc, char** argv);
 int vesamodes_program(int argc, char** argv);
+int plomvex_program(int argc, char** argv);
 
 namespace tt {
 
@@ -56,6 +58,30 @@ Run run_viewer(const TempDir& dir, const std::vector<std::string>& args, const s
 
 // A whole file's bytes; empty when it cannot be read.
 std::string slurp(const std::string& path);
+
+// Under CI (CI set, and not "false" or "0") every tool the tests use is
+// installed by the test command: a missing one is a failure, never a skip.
+bool under_ci();
+// The first of `tools` that is not on the PATH; empty when all are there.
+std::string missing(std::initializer_list<const char*> tools);
+// For part of a test: true when `tool` is there; else a failure under CI,
+// elsewhere a SKIP line naming what goes unchecked.
+bool usable(const char* tool, const std::string& unchecked);
+
+// Skips the test saying why, or fails it under CI.
+#define TT_SKIP(reason)                                                                \
+    do {                                                                               \
+        if (tt::under_ci()) {                                                          \
+            GTEST_FAIL() << (reason) << " (under CI nothing is skipped)";              \
+        } else {                                                                       \
+            GTEST_SKIP() << (reason);                                                  \
+        }                                                                              \
+    } while (0)
+#define TT_NEED_TOOLS(...)                                                             \
+    do {                                                                               \
+        const std::string tt_missing_ = tt::missing({__VA_ARGS__});                    \
+        if (!tt_missing_.empty()) TT_SKIP(tt_missing_ + " is not installed");          \
+    } while (0)
 
 // Runs a built executable; returns its exit status, stdout in `out`.
 int run_process(const std::string& cmdline, std::string& out);

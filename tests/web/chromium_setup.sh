@@ -5,22 +5,15 @@
 # puppeteer-core and axe-core from the lockfile, once.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export PUPPETEER_SKIP_DOWNLOAD=1       # the browser is Debian's chromium, never a downloaded one
-for tool in "$@"; do
-    if ! command -v "$tool" > /dev/null; then
-        [ -n "${CI:-}" ] && { echo "$test_name: FAILED: $tool is not installed"; exit 1; }
-        echo "$test_name: SKIPPED: $tool is not installed"
-        exit 0
-    fi
-done
-
-tmp=$(mktemp -d "/tmp/tviewtm-$test_name-XXXXXX")
+# shellcheck source=../support/harness.sh
+. "$root/tests/support/harness.sh"
+harness "$test_name"
+if tool=$(missing "$@"); then
+    skip "$tool is not installed"
+    exit 0
+fi
 server_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null
-    wait 2> /dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null; harness_cleanup' EXIT
 fail() {
     echo "$test_name: FAILED: $*"
     [ -s "$tmp/server.log" ] && tail -5 "$tmp/server.log" | sed 's/^/  | /'

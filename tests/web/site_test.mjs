@@ -4,12 +4,14 @@
 // table of contents with the next article marked.
 //   node tests/web/site_test.mjs URL FIRST_RGB
 // URL serves the site of tests/web/site_test.sh; FIRST_RGB is the runner's
-// first screen of B-ZWEI.TXT as 640 x 480 RGB bytes.
+// first screen of B-ZWEI.TXT as 640 x 480 RGB bytes, LIST_RGB plomvex's list.
+// "Read the issue as on the disk" runs plomvex: its list, the second article
+// in the viewer, axe-core on the page, the end back at the contents.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 
-const [url, firstRgb] = process.argv.slice(2);
+const [url, firstRgb, listRgb] = process.argv.slice(2);
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
@@ -53,6 +55,18 @@ async function canvasPicture() {
   });
 }
 
+// Waits until the canvas shows the picture in `file` (RGB bytes).
+async function canvasBecomes(file, what) {
+  const shot = fs.readFileSync(file);
+  let same = false, last = null;
+  for (const end = Date.now() + 15000; Date.now() < end && !same; await sleep(200)) {
+    last = await canvasPicture();
+    same = last.length === shot.length && last.every((v, i) => v === shot[i]);
+  }
+  if (same) pass(`${what}: the canvas equals the headless screenshot`);
+  else fail(`${what}: the canvas never equalled the headless screenshot (${last.filter((v, i) => v !== shot[i]).length} values differ)`);
+}
+
 try {
   console.log('site_test: the table of contents');
   await page.setViewport({ width: 1280, height: 800 });
@@ -74,14 +88,7 @@ try {
   console.log('site_test: Read');
   await page.goto(url + 'index.html', { waitUntil: 'load' });
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#a-2 a[href^="viewer/"]')]);
-  const shot = fs.readFileSync(firstRgb);
-  let same = false, last = null;
-  for (const end = Date.now() + 15000; Date.now() < end && !same; await sleep(200)) {
-    last = await canvasPicture();
-    same = last.length === shot.length && last.every((v, i) => v === shot[i]);
-  }
-  if (same) pass('Read runs the viewer on the article: the canvas equals the headless screenshot');
-  else fail(`the canvas never equalled the headless screenshot (${last.filter((v, i) => v !== shot[i]).length} values differ)`);
+  await canvasBecomes(firstRgb, 'Read runs the viewer on the article');
 
   const pdf = await page.$eval('#printout-pdf', (a) => (a.hidden ? '' : a.href));
   if (pdf === url + 'b-zwei.pdf') pass('the viewer offers the site\'s own PDF of the printout');
@@ -97,6 +104,35 @@ try {
     else fail(`after Esc the page is ${at}, not the table of contents (back=${back})`);
   } else {
     fail(`Esc did not return to the table of contents (back=${back})`);
+  }
+
+  console.log('site_test: Read the issue as on the disk');
+  await page.goto(url + 'index.html', { waitUntil: 'load' });
+  const disk = await page.$$('a[href*="?issue="]');
+  if (disk.length !== 1 || (await disk[0].evaluate((a) => a.textContent)) !== 'Read the issue as on the disk') {
+    fail('the table of contents offers no "Read the issue as on the disk"');
+  } else {
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), disk[0].click()]);
+    // The host's mouse on the picture's top left pixel, where the program
+    // puts its pointer.
+    const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top]; });
+    await page.mouse.move(box[0] + 0.5, box[1] + 0.5);
+    await canvasBecomes(listRgb, 'the main program\'s list');
+    const title = await page.title();
+    if (title === 'heft — plomvex') pass('the page is titled after the issue');
+    else fail(`the page is titled "${title}"`);
+    await axe('the page running the issue');
+    await page.focus('#screen');
+    await page.keyboard.press('ArrowDown');
+    await sleep(200);
+    await page.keyboard.press('Enter');
+    await canvasBecomes(firstRgb, 'Down, Enter: the viewer on the second article');
+    await page.keyboard.press('Escape');
+    await sleep(3000);
+    const arrived = page.waitForNavigation({ waitUntil: 'load', timeout: 10000 }).then(() => true, () => false);
+    await page.keyboard.press('Escape');
+    if (await arrived && page.url() === url + 'index.html') pass('Esc on the list returns to the table of contents');
+    else fail(`after Esc on the list the page is ${page.url()}`);
   }
 } catch (e) {
   fail(e.stack || String(e));

@@ -96,12 +96,16 @@ async function pinch(x, y) {
   for (let d = 30; d <= 120; d += 10) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(d) });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
+// Alt+Enter, then the fullscreen element once it has changed (or 3 s passed).
 const altEnter = async () => {
+  const now = () => page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
+  const before = await now();
   await page.keyboard.down('Alt');
   await page.keyboard.press('Enter');
   await page.keyboard.up('Alt');
-  await sleep(300);
-  return page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.id : ''));
+  let after = before;
+  for (const end = Date.now() + 3000; after === before && Date.now() < end; await sleep(50)) after = await now();
+  return after;
 };
 // axe-core over the page as it is now: no violations.
 const axeSource = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../../node_modules/axe-core/axe.min.js'), 'utf8');
@@ -223,7 +227,6 @@ try {
   const headMine = runHeadless('mine', 'wait 2500\nshot 1.png\n' + press('esc'), chosen, 'MINE.TXT');
   const input = await page.$('#files');
   await input.uploadFile(path.join(chosen, 'MINE.TXT'));
-  await sleep(300);
   if (!(await waitState('running'))) fail(`after choosing a file the state is ${await state()}`);
   sameAsShot('the chosen article', await stillCanvas(), headMine.shot('1.png'));
 
@@ -325,8 +328,8 @@ try {
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');
-  await sleep(200);
-  const copied = await page.evaluate(() => window.copied);
+  let copied = null;
+  for (const end = Date.now() + 3000; copied === null && Date.now() < end; await sleep(50)) copied = await page.evaluate(() => window.copied);
   const lastPage = await page.evaluate(() => document.getElementById('text').textContent);
   if (copied === lastPage && lastPage) pass('Ctrl+C on the picture copies #text');
   else fail(`Ctrl+C copied ${JSON.stringify(copied && copied.slice(0, 80))}`);
@@ -338,13 +341,21 @@ try {
   await page.evaluate(() => document.getElementById('screen').focus());
   await page.keyboard.press('PageUp');
   await page.keyboard.press('Escape');
-  await sleep(1500);
+  const panelOpen = () => page.evaluate(() => !document.getElementById('helppanel').hidden);
+  for (const end = Date.now() + 3000; (await panelOpen()) && Date.now() < end;) await sleep(50);
   const after = await page.evaluate(() => ({ open: !document.getElementById('helppanel').hidden, text: document.getElementById('text').textContent,
     state: document.body.dataset.state, focus: document.activeElement.id }));
-  if (help.open && !after.open && after.text === lastPage && after.state === 'running' && after.focus === 'screen') {
+  // The PageUp pressed while help was open must not have reached the PC: one
+  // PageUp now, and once the viewer waits for input again (all keys taken)
+  // it shows the page before the last, not the one before that.
+  await page.keyboard.press('PageUp');
+  await stillCanvas();
+  const back = await page.evaluate(() => document.getElementById('text').textContent);
+  if (help.open && !after.open && after.text === lastPage && after.state === 'running' && after.focus === 'screen' &&
+      back === pages[pages.length - 2]) {
     pass('help opens a panel, keys do not reach the viewer while it is open, Esc closes it');
   } else {
-    fail(`help: open ${help.open}, then ${JSON.stringify({ ...after, text: after.text === lastPage })}`);
+    fail(`help: open ${help.open}, then ${JSON.stringify({ ...after, text: after.text === lastPage, back: back === pages[pages.length - 2] })}`);
   }
 
   console.log('web_test: an article with umlauts and box-drawing characters');
