@@ -1,6 +1,7 @@
-// Writing the demo article's printout as a file: the PDF (laid out in sheets,
-// the font subset embedded) and the UTF-8 text, beside the raw capture of the
-// same bytes. The printout comes from the viewer itself on the emulated PC.
+// Writing the printout of the demo issue's colour-code article as a file:
+// the PDF (laid out in sheets, the font subset embedded) and the UTF-8 text,
+// beside the raw capture of the same bytes. The printout comes from the
+// viewer itself on the emulated PC.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -23,7 +24,7 @@ const std::vector<uint8_t>& demo_printout() {
         sim::Machine m;
         m.drive.set_folder(TVIEWTM_DEMO_DIR);
         host::SessionOptions opt;
-        opt.args = {"tviewtm", "ARTICLE.TXT"};
+        opt.args = {"tviewtm", "FARBCODE.TXT"};
         std::string err;
         host::parse_script("wait 1500\npress p\nwait 100\nrelease p\nwait 500\n"
                            "press esc\nwait 50\nrelease esc\nwait 3000\n",

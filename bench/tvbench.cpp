@@ -131,7 +131,7 @@ std::string demo_session_script() {
 
 void BM_Session(benchmark::State& state) {
     host::SessionOptions opt;
-    opt.args = {"tviewtm", "ARTICLE.TXT"};
+    opt.args = {"tviewtm", "FARBCODE.TXT"};
     std::string err;
     if (!host::parse_script(demo_session_script(), opt.script, err)) {
         state.SkipWithError(err.c_str());

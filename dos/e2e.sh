@@ -189,12 +189,15 @@ echo "--- part 2: DOSBox under Xvfb, compared with the emulated PC"
 C2=$WORK/c2
 mkdir -p "$C2/DEMO" "$C2/FIX"
 cp "$BUILD/dos/disk/"* "$C2/DEMO/"
+# The demo issue's foreword (a disk made without the demo: the fixture article).
+ART=ARTICLE.TXT
+[ -f "$C2/DEMO/VORWORT.TXT" ] && ART=VORWORT.TXT
 cp "$BUILD/dos/TVSTACK.EXE" "$C2/"
 cp "$BUILD/dos/fixtures/plomvex3.vxg" "$BUILD/dos/fixtures/plomvex4.vxg" "$BUILD/dos/fixtures/PAGES50.TXT" "$C2/FIX/"
 {
     printf '@echo off\r\n'
     printf 'cd \\DEMO\r\n'
-    printf 'TVIEWTM ARTICLE.TXT\r\n';                     ladder DEMO
+    printf 'TVIEWTM %s\r\n' "$ART";                      ladder DEMO
     printf 'cd \\FIX\r\n'
     printf 'C:\\TVSTACK PAGES50.TXT > C:\\STACK.TXT\r\n'; ladder FIX
 } > "$C2/RUN.BAT"
@@ -205,7 +208,7 @@ cp "$BUILD/dos/fixtures/plomvex3.vxg" "$BUILD/dos/fixtures/plomvex4.vxg" "$BUILD
 REF_DEMO=$WORK/ref/demo
 REF_FIX=$WORK/ref/fix
 mkdir -p "$REF_DEMO" "$REF_FIX"
-cp "$C2/DEMO/plomvex3.vxg" "$C2/DEMO/plomvex4.vxg" "$C2/DEMO/ARTICLE.TXT" "$REF_DEMO/"
+cp "$C2/DEMO/plomvex3.vxg" "$C2/DEMO/plomvex4.vxg" "$C2/DEMO/$ART" "$REF_DEMO/"
 cp "$C2/FIX/"* "$REF_FIX/"
 
 KEYGAP=100   # ms a key is held
@@ -219,11 +222,11 @@ click() { printf 'button left down\nwait 200\nbutton left up\nwait %d\n' $SETTLE
     key esc
 } > "$WORK/demo.script"
 ( cd "$REF_DEMO" && "$BUILD/dos/dosref" --font16 "$C1/FONT16.BIN" --font14 "$C1/FONT14.BIN" \
-    --font8 "$C1/FONT8.BIN" --script "$WORK/demo.script" ARTICLE.TXT > /dev/null ) ||
+    --font8 "$C1/FONT8.BIN" --script "$WORK/demo.script" "$ART" > /dev/null ) ||
     bad "emulated PC with DOSBox's fonts on the demo article"
 mkdir -p "$REF_DEMO/plain"
-( cd "$REF_DEMO" && cp plomvex3.vxg plomvex4.vxg ARTICLE.TXT plain/ && cd plain &&
-  "$BUILD/tviewtm" --headless --script "$WORK/demo.script" ARTICLE.TXT > /dev/null ) ||
+( cd "$REF_DEMO" && cp plomvex3.vxg plomvex4.vxg "$ART" plain/ && cd plain &&
+  "$BUILD/tviewtm" --headless --script "$WORK/demo.script" "$ART" > /dev/null ) ||
     bad "headless runner on the demo article"
 
 # The fixture run's script grows as the DOSBox run goes: where the mouse

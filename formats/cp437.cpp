@@ -1,5 +1,6 @@
 #include "formats/cp437.h"
 
+#include <algorithm>
 #include <map>
 
 namespace host {
@@ -105,6 +106,30 @@ std::string printer_to_utf8(const uint8_t* p, size_t n) {
         else append_utf8(out, kCp437[b]);
     }
     return out;
+}
+
+bool utf8_to_cp437(const std::string& in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size();) {
+        const uint8_t b = static_cast<uint8_t>(in[i]);
+        int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + static_cast<size_t>(len) > in.size()) return false;
+        char32_t c = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+        for (int k = 1; k < len; ++k) {
+            const uint8_t t = static_cast<uint8_t>(in[i + static_cast<size_t>(k)]);
+            if ((t & 0xC0) != 0x80) return false;
+            c = (c << 6) | (t & 0x3F);
+        }
+        i += static_cast<size_t>(len);
+        if (c < 0x80) {  // ASCII is itself, control bytes included
+            out += static_cast<char>(c);
+            continue;
+        }
+        const char32_t* hit = std::find(kCp437 + 0x80, kCp437 + 256, c);
+        if (hit == kCp437 + 256) return false;
+        out += static_cast<char>(hit - kCp437);
+    }
+    return true;
 }
 
 }  // namespace host

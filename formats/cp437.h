@@ -18,6 +18,9 @@ inline std::string cp437_to_utf8(const std::string& s) {
     return cp437_to_utf8(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
+// UTF-8 text in code page 437 (ASCII as it is); false at the first
+// character without a form there, or a byte that is not UTF-8.
+bool utf8_to_cp437(const std::string& in, std::string& out);
 // A code page 437 text file and UTF-8, both ways, lossless: every byte is
 // the character the screen draws for it, but for the bytes that shape a
 // text file rather than draw on the screen: NUL, tab, line feed, form feed

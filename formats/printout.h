@@ -47,9 +47,10 @@ private:
 bool write_printout_raw(const std::string& path, const uint8_t* p, size_t n, std::string& err);
 bool write_printout_text(const std::string& path, const uint8_t* p, size_t n, std::string& err);
 // `created` (ISO 8601, "2024-05-01T12:00:00Z") dates the PDF, so that the
-// same bytes give the same file; empty: now.
+// same bytes give the same file; empty: now. `title` (UTF-8; empty:
+// "Printout") and `subject` (empty: none) go into its metadata.
 bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std::string& err,
-                        const std::string& created = {});
+                        const std::string& created = {}, const std::string& title = {}, const std::string& subject = {});
 bool write_printout(const std::string& path, PrintFormat format, const uint8_t* p, size_t n, std::string& err);
 
 }  // namespace host

@@ -105,7 +105,8 @@ cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int 
 
 }  // namespace
 
-bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std::string& err, const std::string& created) {
+bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std::string& err, const std::string& created,
+                        const std::string& title, const std::string& subject) {
     cairo_font_face_t* face = printer_font(err);
     if (!face) return false;
     std::vector<PrintPage> pages = print_pages(p, n);
@@ -113,7 +114,8 @@ bool write_printout_pdf(const std::string& path, const uint8_t* p, size_t n, std
 
     std::string doc;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_out, &doc, kA4Width, kA4Height);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Printout");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.empty() ? "Printout" : title.c_str());
+    if (!subject.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, subject.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tviewtm " TVIEWTM_VERSION);
     // A given date replaces cairo's "now" in local time, so that the file
     // does not depend on the clock or the time zone.

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "formats/contents.h"
 #include "tests/soak/model.h"
 #include "tests/support/support.h"
+#include "tvmag/tvmag.h"
 #include "vesa/modes.h"
 #include "vesa/pcx.h"
 #include "viewer/buttons.h"
@@ -77,9 +81,12 @@ TEST(DemoBackground, TextAreaIsEntryZeroAndTextReadsWellOnIt) {
     EXPECT_NEAR(pcxpal[8], 0, 4);
 }
 
+// The demo issue's article with every kind of markup, on three pages.
+const char* const kCodesArticle = "FARBCODE.TXT";
+
 // The demo folder's files, copied where a run may use them.
 void copy_demo(const tt::TempDir& d) {
-    for (const char* name : {kPointerPicture, kScreenPicture, "ARTICLE.TXT"}) d.write(name, tt::slurp(kDemoDir + "/" + name));
+    for (const char* name : {kPointerPicture, kScreenPicture, kCodesArticle}) d.write(name, tt::slurp(kDemoDir + "/" + name));
 }
 
 std::string page_key(const char* key) {
@@ -90,7 +97,7 @@ std::string page_key(const char* key) {
 // reference model draws the demo article: the demo picture has entry 0
 // there, as a cleared page has.
 std::vector<uint8_t> model_page(size_t top) {
-    const std::string text = tt::slurp(kDemoDir + "/ARTICLE.TXT");
+    const std::string text = tt::slurp(kDemoDir + "/" + kCodesArticle);
     const auto slots = model::read_slots(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     std::vector<uint8_t> screen(640 * 480, 0);
     model::draw_page(screen, slots, top);
@@ -105,7 +112,7 @@ const std::string kSettled = "wait 2500\nmouse 300 440\nwait 100\n";
 TEST(DemoStory, PagingForwardAndBackShowsTheModelsPages) {
     tt::TempDir d;
     copy_demo(d);
-    tt::Run run = tt::run_viewer(d, {"ARTICLE.TXT"}, kSettled + "shot first.png\n" + page_key("pgdn") +
+    tt::Run run = tt::run_viewer(d, {kCodesArticle}, kSettled + "shot first.png\n" + page_key("pgdn") +
                                                          "shot second.png\n" + page_key("pgup") + "shot again.png\n");
     ASSERT_EQ(run.shots.size(), 3u) << run.result.error;
     EXPECT_TRUE(text_area(run.shots[0]) == model_page(0)) << "the first page";
@@ -117,7 +124,7 @@ TEST(DemoStory, PagingForwardAndBackShowsTheModelsPages) {
 TEST(DemoStory, ThirdPageIsTheLastOne) {
     tt::TempDir d;
     copy_demo(d);
-    tt::Run run = tt::run_viewer(d, {"ARTICLE.TXT"}, kSettled + page_key("pgdn") + page_key("pgdn") +
+    tt::Run run = tt::run_viewer(d, {kCodesArticle}, kSettled + page_key("pgdn") + page_key("pgdn") +
                                                          "shot third.png\n" + page_key("pgdn") + "shot still.png\n");
     ASSERT_EQ(run.shots.size(), 2u) << run.result.error;
     EXPECT_TRUE(text_area(run.shots[0]) == model_page(50)) << "the third page";
@@ -163,7 +170,7 @@ int drawn_columns(const std::string& line, std::set<std::string>& kinds) {
 }
 
 TEST(DemoArticle, EndsOnAPartlyFilledThirdPageAndUsesAllMarkup) {
-    const std::string text = tt::slurp(TVIEWTM_DEMO_ARTICLE);
+    const std::string text = tt::slurp(std::string(TVIEWTM_DEMO_SOURCE) + "/" + kCodesArticle);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
@@ -183,6 +190,49 @@ TEST(DemoArticle, EndsOnAPartlyFilledThirdPageAndUsesAllMarkup) {
         EXPECT_EQ(kinds.count(k), 1u) << k;
     for (char c : {'\x84', '\x94', '\x81', '\xE1', '\xC4', '\xB3'})
         EXPECT_NE(text.find(c), std::string::npos) << "byte " << static_cast<int>(static_cast<uint8_t>(c));
+}
+
+// The demo issue: five articles in CONTENTS.TXT's order under the issue's
+// name, each within the viewer's lines and ending on a page with text, each
+// clean under tvmag check but for the colours shown on purpose as unreadable.
+TEST(DemoIssue, FiveArticlesCleanUnderCheck) {
+    const host::Contents c = host::read_contents(kDemoDir);
+    EXPECT_TRUE(c.errors.empty());
+    EXPECT_EQ(c.name, "WUMa-PaXuLoM #6");
+    EXPECT_EQ(c.lang, "de");
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"VORWORT.TXT", "Vorwort"},
+        {"PARTY.TXT", "Partybericht: Kabelsalat '96"},
+        {"HARDWARE.TXT", "Hardware-Ecke: Was macht ein VESA-Treiber?"},
+        {"FARBCODE.TXT", "F\x81r Schreiberlinge: die Farbcodes"},
+        {"GRUESSE.TXT", "Gr\x81\xE1" "e, Kleinanzeigen und Leserbriefe"}};
+    ASSERT_EQ(c.articles.size(), want.size());
+    tvmag::Args args = {"--drive", kDemoDir};
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(c.articles[i].file, want[i].first);
+        EXPECT_EQ(c.articles[i].title, want[i].second);
+        args.push_back(kDemoDir + "/" + want[i].first);
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(tvmag::check_main(args, out, err), 0) << out.str() << err.str();
+    std::istringstream findings(out.str());
+    int warnings = 0;
+    for (std::string line; std::getline(findings, line);) {
+        if (line.find(": warning: ") != std::string::npos) {
+            ++warnings;
+            EXPECT_NE(line.find("/FARBCODE.TXT:"), std::string::npos) << line;
+            EXPECT_NE(line.find("contrast"), std::string::npos) << line;
+        } else if (line.find(": note: ") != std::string::npos || line.find(": error: ") != std::string::npos) {
+            ADD_FAILURE() << line;
+        } else {
+            // "FILE: N lines, P pages, ...": no slots of long lines, no page left empty at the end.
+            int lines = 0;
+            ASSERT_EQ(std::sscanf(line.c_str() + line.find(": ") + 2, "%d lines", &lines), 1) << line;
+            EXPECT_NE(lines % 25, 0) << line;
+            EXPECT_EQ(line.find("slots"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(warnings, 3) << out.str();  // [^6unsichtbar!], [^6Hallo Nachteule!], °!na
 }
 
 }  // namespace

@@ -128,6 +128,15 @@ TEST(Printout, PrinterFileOptionCapturesTheBytes) {
     for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
     std::fclose(f);
     EXPECT_EQ(bytes, header() + "Hi\n\r\x0C");
+
+    // The issue's name from the command line: the same box, and a refusal.
+    const std::string named = "cd " + d.path + " && " TVIEWTM_BIN " --headless --script s.txt --printer out.prn --issue-name ";
+    EXPECT_EQ(tt::run_process(named + "'BITPOST Nr. 3' T.TXT", out), 0) << out;
+    EXPECT_EQ(tt::slurp(d.path + "/out.prn"),
+              header(U"Dieser  Text stammt aus BITPOST Nr. 3. Bitte schreibe  deinen  Kommentar  zu") + "Hi\n\r\x0C");
+    EXPECT_EQ(tt::run_process(named + "'Die Bitschubser Nr. 7' T.TXT 2>&1", out), 2);
+    EXPECT_NE(out.find("tviewtm: --issue-name \"Die Bitschubser Nr. 7\" does not fit the printout's box (at most 20 characters"),
+              std::string::npos) << out;
 }
 
 }  // namespace

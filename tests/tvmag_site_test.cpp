@@ -258,7 +258,7 @@ TEST(TvmagSite, TheOrderAndTitlesOfContentsTxt) {
     ASSERT_NE(b, std::string::npos) << toc;
     EXPECT_LT(a, b);
     EXPECT_NE(toc.find("<a href=\"viewer/index.html?article=../issue/Heft%20%26%20Co%3F.txt&amp;back=../index.html"
-                       "&amp;printout=../heft-co\">"),
+                       "&amp;printout=../heft-co&amp;title=Leserbriefe&amp;name=Heft%207%20%3C1994%3E\">"),
               std::string::npos) << toc;
     EXPECT_NE(toc.find("<a href=\"heft-co/index.html\">"), std::string::npos);
     EXPECT_EQ(slurp(site + "/issue/Heft & Co?.txt"), "Leserbriefe\n");
@@ -337,6 +337,53 @@ TEST(TvmagSite, TheFailingArticleAndDosNames) {
                        "names: up to 8 letters or digits, a dot, up to 3 more): call it GRUESSEA.TXT"),
               std::string::npos)
         << err;
+}
+
+TEST(TvmagSite, TheIssuesNameLanguageAndDescriptionFromItsContentsFile) {
+    Issue is;
+    is.write("CONTENTS.TXT", "name=BITPOST Nr. 3\r\nLang=de\ndescription=Heft & mehr\nA-GRUSS.TXT\tGruss\tfr\nb-zwei.txt\n");
+    const std::string site = is.dir.path + "/site";
+    std::string err;
+    ASSERT_EQ(is.publish(site, err), 0) << err;
+    const std::string toc = slurp(site + "/index.html");
+    EXPECT_NE(toc.find("<html lang=\"de\">"), std::string::npos);
+    EXPECT_NE(toc.find("<title>BITPOST Nr. 3</title>"), std::string::npos);
+    EXPECT_NE(toc.find("<p>Heft &amp; mehr</p>"), std::string::npos) << toc;
+    EXPECT_NE(toc.find("A-GRUSS.TXT&amp;back=../index.html%23a-2&amp;lang=fr&amp;"), std::string::npos) << toc;
+    EXPECT_NE(toc.find("b-zwei.txt&amp;back=../index.html&amp;lang=de&amp;"), std::string::npos) << toc;
+    // The live viewer names the article by its title and the issue in its box.
+    EXPECT_NE(toc.find("&amp;printout=../a-gruss&amp;title=Gruss&amp;name=BITPOST%20Nr.%203\">"), std::string::npos) << toc;
+    EXPECT_NE(slurp(site + "/b-zwei/index.html").find("&amp;title=Zwei%20Seiten&amp;name=BITPOST%20Nr.%203\""),
+              std::string::npos);
+    // The printouts name the issue, in a box of the same width.
+    const std::string named = "│Dieser  Text stammt aus BITPOST Nr. 3. Bitte schreibe  deinen  Kommentar  zu│\n";
+    for (const char* slug : {"a-gruss", "b-zwei"}) {
+        const std::string text = slurp(site + "/" + slug + ".txt");
+        EXPECT_NE(text.find("┐\n" + named + "│diesem  Text"), std::string::npos) << text;
+        const std::string pdf = slurp(site + "/" + slug + ".pdf");
+        EXPECT_NE(pdf.find("/Subject (BITPOST Nr. 3)"), std::string::npos) << slug;
+    }
+    EXPECT_NE(slurp(site + "/a-gruss.pdf").find("/Title (Gruss)"), std::string::npos);
+    EXPECT_NE(slurp(site + "/b-zwei.pdf").find("/Title (Zwei Seiten)"), std::string::npos);
+
+    // Names the box cannot hold, and settings no one knows, are refused.
+    struct Refused {
+        std::string contents;
+        std::vector<std::string> more;
+        std::string says;
+    } refused[] = {
+        {"name=Das Diskmagazin der Bitschubser\nA-GRUSS.TXT\n", {},
+         "the issue's name \"Das Diskmagazin der Bitschubser\" does not fit the printout's box: at most 20 characters"},
+        {"A-GRUSS.TXT\n", {"--title", "Die Bitschubser Nr. 7"}, "(shorten --title)"},
+        {"A-GRUSS.TXT\n", {"--title", "Grüße €"}, "\"Grüße €\" does not fit"},
+        {"A-GRUSS.TXT\ntitle=Heft\n", {}, "CONTENTS.TXT:2: unknown setting \"title\""},
+    };
+    for (const auto& r : refused) {
+        is.write("CONTENTS.TXT", r.contents);
+        EXPECT_EQ(is.publish(site, err, r.more), 2) << r.contents;
+        EXPECT_NE(err.find(r.says), std::string::npos) << err;
+    }
+    EXPECT_EQ(slurp(site + "/index.html"), toc) << "the site stays as it was";
 }
 
 }  // namespace

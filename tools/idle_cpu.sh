@@ -22,9 +22,9 @@ done
 harness idle_cpu
 
 demo=$(dirname "$bin")/demo
-if [ -f "$demo/ARTICLE.TXT" ]; then
+if [ -f "$demo/VORWORT.TXT" ]; then
     cp "$demo"/* "$tmp/"
-    article=ARTICLE.TXT
+    article=VORWORT.TXT
     what="demo issue"
 else
     c++ -std=c++20 -O1 -I"$root" "$root/tests/window/mkfixture.cpp" "$root/tests/support/fixtures.cpp" "$root/formats/pcx_write.cpp" -o "$tmp/mkfixture"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows the demo issue: the viewer in
-# a window when there is a display, else the issue as a web site
+# Installs what is missing, builds, and shows the demo issue: the magazine's
+# main program (plomvex) in a window when there is a display, else the issue as a web site
 # (`tvmag site`) served on 127.0.0.1 until Ctrl+C. Without a terminal (CI, a
 # pipe) the site is made and named, not served.
 #   tools/run-demo.sh [--window | --web]
@@ -26,11 +26,11 @@ if [ "$route" != web ]; then
     tools/install-deps.sh
     configure
     build=$(cd "$build" && pwd)
-    # Only what the demo needs: the viewer and its pictures and article.
-    cmake --build "$build" -j"$(nproc)" --target tviewtm demo_assets
+    # Only what the demo needs: the main program with the viewer, and the issue.
+    cmake --build "$build" -j"$(nproc)" --target plomvex demo_assets
     # Its messages shown as they come and kept, to tell a missing display.
     set +e
-    { (cd "$build/demo" && exec "$build/tviewtm" ARTICLE.TXT) 2>&1 >&3 3>&- | tee "$build/run-demo.err" >&2; } 3>&1
+    { (cd "$build/demo" && exec "$build/plomvex") 2>&1 >&3 3>&- | tee "$build/run-demo.err" >&2; } 3>&1
     status=${PIPESTATUS[0]}
     set -e
     # SDL could not open a window after all: the web route, unless told not to.
@@ -46,9 +46,9 @@ cmake --build "$build" -j"$(nproc)" --target tvmag demo_assets web_page > "$buil
     { tail -20 "$build/run-demo.log"; echo "run-demo: the build failed (all of it: $build/run-demo.log)"; exit 1; }
 build=$(cd "$build" && pwd)
 site=$build/demo-site
-"$build/tvmag" site "$build/demo" -o "$site" --title "WUMa-PaXuLoM #6" --lang de > "$build/run-demo.log" 2>&1 ||
+"$build/tvmag" site "$build/demo" -o "$site" > "$build/run-demo.log" 2>&1 ||
     { cat "$build/run-demo.log"; echo "run-demo: tvmag site failed"; exit 1; }
-pdf=$site/article.pdf
+pdf=$site/vorwort.pdf
 
 if ! [ -t 0 ] || ! [ -t 1 ]; then
     cat << EOF

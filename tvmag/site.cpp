@@ -26,6 +26,7 @@
 #include "sim/drive.h"
 #include "tvmag/article_pages.h"
 #include "tvmag/tvmag.h"
+#include "viewer/issuebox.h"
 #include "viewer/limits.h"
 
 namespace tvmag {
@@ -255,33 +256,22 @@ std::string issue_date(const fs::path& issue, const std::vector<fs::path>& pictu
     return s;
 }
 
-// UTF-8 text in code page 437; false when a character has no form there.
+// UTF-8 text in code page 437; false when a character has no form there
+// or is a control byte (a line of its own in a contents file).
 bool to_cp437(const std::string& utf8, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char b = static_cast<unsigned char>(utf8[i]);
-        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > utf8.size()) return false;
-        char32_t c = n == 1 ? b : b & (0x7F >> n);
-        for (int k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += n;
-        int found = -1;
-        for (int v = 0x20; v < 256 && found < 0; ++v)
-            if (host::kCp437[v] == c) found = v;
-        if (found < 0) return false;
-        out += static_cast<char>(found);
-    }
-    return true;
+    if (!host::utf8_to_cp437(utf8, out)) return false;
+    return std::none_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 struct SiteJob {
     fs::path issue, out;
     std::string lang, date;
+    std::string issue_name;  // code page 437, for the printout box; empty: none
     std::vector<Article>* articles;
     const IssueCheck* checked;  // the files as read, in the articles' order
 };
 
-std::string read_link(const SiteJob& job, size_t k) {
+std::string read_link(const SiteJob& job, size_t k, const std::string& title) {
     const auto& all = *job.articles;
     std::string back = "../index.html";
     if (k + 1 < all.size()) back += "#a-" + std::to_string(k + 2);  // the next article, offered
@@ -289,6 +279,9 @@ std::string read_link(const SiteJob& job, size_t k) {
     const std::string& lang = all[k].lang.empty() ? job.lang : all[k].lang;
     if (!lang.empty()) q += "&lang=" + query_value(lang);
     q += "&printout=" + query_value("../" + all[k].slug);  // the ready-made PDF, offered with each printout
+    // The page names the article by its title, the printout box the issue.
+    if (!title.empty()) q += "&title=" + query_value(title);
+    if (!job.issue_name.empty()) q += "&name=" + query_value(host::cp437_to_utf8(job.issue_name));
     return q;
 }
 
@@ -300,6 +293,9 @@ std::string publish_article(const SiteJob& job, size_t k) {
     const Article& a = all[k];
     const ArticleCheck& read = job.checked->articles[k];
     const Pictures& pics = job.checked->pictures;
+    // The viewer as the issue's disk has it: its name in the printout box.
+    // This process ends after the article, so the name goes with it.
+    setissuename(reinterpret_cast<const uint8_t*>(job.issue_name.c_str()));
     // The issue's files as they were read and checked, in memory.
     ArticleRuns runs = run_article(
         [&](sim::Machine& m) {
@@ -315,7 +311,7 @@ std::string publish_article(const SiteJob& job, size_t k) {
     links.contents = "../index.html#a-" + std::to_string(k + 1);
     if (k > 0) links.prev = "../" + all[k - 1].slug + "/index.html";
     if (k + 1 < all.size()) links.next = "../" + all[k + 1].slug + "/index.html";
-    links.read = "../" + read_link(job, k);
+    links.read = "../" + read_link(job, k, title);
     links.pdf = "../" + a.slug + ".pdf";
     links.text = "../" + a.slug + ".txt";
     std::error_code ec;
@@ -325,7 +321,8 @@ std::string publish_article(const SiteJob& job, size_t k) {
     const auto& prn = runs.viewer.printer;
     if (ec) return "!cannot make " + dir.string() + " (" + ec.message() + ")";
     if (!write_article_pages(dir.string(), runs, title, a.lang.empty() ? job.lang : a.lang, links, why) ||
-        !host::write_printout_pdf((job.out / (a.slug + ".pdf")).string(), prn.data(), prn.size(), why, job.date) ||
+        !host::write_printout_pdf((job.out / (a.slug + ".pdf")).string(), prn.data(), prn.size(), why, job.date, title,
+                                  host::cp437_to_utf8(job.issue_name)) ||
         !host::write_printout_text((job.out / (a.slug + ".txt")).string(), prn.data(), prn.size(), why))
         return "!" + a.file + ": " + why;
     // Only a title of the printout's own (one short line) goes back: the
@@ -415,7 +412,7 @@ std::string contents_html(const std::string& title, const std::string& descripti
         const std::string t = html_escape(a.title);
         h += "<li id=\"a-" + std::to_string(k + 1) + "\">\n<h2>" + t + "</h2>\n<p>" + lines_and_slots(a.lines, a.slots) +
              ", " + plural(a.pages, "page", "pages") + "</p>\n<ul class=\"links\">" +
-             "<li><a href=\"" + html_escape(read_link(job, k)) + "\">Read<span class=\"vh\"> " + t + "</span></a></li>" +
+             "<li><a href=\"" + html_escape(read_link(job, k, a.title)) + "\">Read<span class=\"vh\"> " + t + "</span></a></li>" +
              "<li><a href=\"" + a.slug + "/index.html\">Text<span class=\"vh\"> of " + t + "</span></a></li>" +
              "<li><a href=\"" + a.slug + ".pdf\">Printout<span class=\"vh\"> of " + t + "</span> (PDF)</a></li>" +
              "<li><a href=\"" + a.slug + ".txt\">Printout<span class=\"vh\"> of " + t + "</span> (text)</a></li>" +
@@ -462,6 +459,16 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     std::string why;
     if (!list_articles(issue, articles, contents, why)) {
         err << "tvmag: " << why << "\n";
+        return 2;
+    }
+    // The issue's name in the viewer's printout box: --title, else name=.
+    std::string issue_name = contents.name;
+    uint8_t box[4][kBoxTextBytes];
+    if (!(title.empty() || host::utf8_to_cp437(title, issue_name)) ||
+        !(issue_name.empty() || issueboxlines(reinterpret_cast<const uint8_t*>(issue_name.c_str()), box))) {
+        err << "tvmag: the issue's name \"" << (title.empty() ? host::cp437_to_utf8(contents.name) : title)
+            << "\" does not fit the printout's box: at most " << kIssueNameFits << " characters of code page 437 (shorten "
+            << (title.empty() ? "name= in " + contents.path : std::string("--title")) << ")\n";
         return 2;
     }
     if (title.empty()) title = host::cp437_to_utf8(contents.name);
@@ -569,7 +576,7 @@ int site_main(const Args& args, std::ostream& out, std::ostream& err) {
     for (const char* f : kWebFiles)
         if (!copy_whole(web_dir / f, fresh / "viewer" / f, why)) return fail(why);
 
-    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), &articles, &checked};
+    SiteJob job{issue, fresh, lang, issue_date(issue, pictures, articles), issue_name, &articles, &checked};
     if (!publish_all(job, jobs, err)) return fail("");
     const std::string toc = contents_html(title, host::cp437_to_utf8(contents.description), lang, job);
     if (!host::write_file_whole((fresh / "index.html").string(), reinterpret_cast<const uint8_t*>(toc.data()), toc.size(), why))

@@ -6,6 +6,10 @@
 #include "platform/pc.h"
 
 enum { kIssueSignatureBytes = 16, kIssueNameBytes = 32, kBoxTextBytes = 76 };
+// Every name of up to 20 characters fits the box (21 when it ends in a full
+// stop of its own, ! or ?), and no longer one does:
+// the box's words leave that much room in its four lines.
+enum { kIssueNameFits = 20 };
 
 struct IssueField {
     char signature[kIssueSignatureBytes];  // "tviewtm:issue=", NUL-padded

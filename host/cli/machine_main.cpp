@@ -4,14 +4,27 @@
 #include <cstring>
 #include <filesystem>
 
+#include "formats/cp437.h"
 #include "formats/read_file.h"
+#include "host/common/issue_title.h"
 #include "host/headless/session.h"
 #include "host/window/window.h"
 #include "tviewtm_version.h"
+#include "viewer/issuebox.h"
 
 namespace host {
 
 namespace {
+
+// The issue's name into the viewer's data, as a tool patches it into the
+// .EXE: false when it has no code page 437 form or does not fit the box.
+bool name_the_issue(const std::string& utf8, const char* program, const char* from) {
+    std::string cp437;
+    if (utf8_to_cp437(utf8, cp437) && setissuename(reinterpret_cast<const uint8_t*>(cp437.c_str()))) return true;
+    std::fprintf(stderr, "%s: %s \"%s\" does not fit the printout's box (at most %d characters of code page 437)\n",
+                 program, from, utf8.c_str(), kIssueNameFits);
+    return false;
+}
 
 int usage(const char* program, FILE* out = stderr) {
     std::fprintf(out,
@@ -22,8 +35,9 @@ int usage(const char* program, FILE* out = stderr) {
                  "                   bytes as sent (default: each printout to printout-NNN.pdf)\n"
                  "  --drive DIR      DIR is drive C:, the PC's current directory; nothing outside it can be\n"
                  "                   opened (default: the current directory, and the host's names as given)\n"
+                 "  --issue-name NAME  the issue's name in the viewer's printout box (at most %d characters)\n"
                  "  --version        the version, then exit\n",
-                 program);
+                 program, kIssueNameFits);
     return out == stderr ? 2 : 0;
 }
 
@@ -32,15 +46,15 @@ int usage(const char* program, FILE* out = stderr) {
 int machine_main(int argc, char** argv, const char* program, sim::Program::Entry entry, const MachineSetup& setup) {
     SessionOptions opt;
     bool headless = false;
-    std::string script_path, drive;
+    std::string script_path, drive, issue_name;
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--") { ++i; break; }
         if (a.rfind("--", 0) != 0 && a != "-h") break;
         if (a == "--headless") headless = true;
-        else if ((a == "--script" || a == "--printer" || a == "--drive") && i + 1 < argc) {
-            (a == "--script" ? script_path : a == "--printer" ? opt.printer_file : drive) = argv[++i];
+        else if ((a == "--script" || a == "--printer" || a == "--drive" || a == "--issue-name") && i + 1 < argc) {
+            (a == "--script" ? script_path : a == "--printer" ? opt.printer_file : a == "--drive" ? drive : issue_name) = argv[++i];
         } else if (a == "--help" || a == "-h") {
             return usage(program, stdout);
         } else if (a == "--version") {
@@ -72,6 +86,7 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
         }
     }
 
+    if (!issue_name.empty() && !name_the_issue(issue_name, program, "--issue-name")) return 2;
     if (!drive.empty() && !std::filesystem::is_directory(drive, ec)) {
         std::fprintf(stderr, "%s: --drive %s: no such folder\n", program, drive.c_str());
         return 2;
@@ -81,6 +96,8 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     if (!drive.empty()) machine.drive.set_root(drive);
     machine.programs = setup.programs;
     if (setup.prepare) opt.title = setup.prepare(machine, drive.empty() ? "." : drive);
+    // --issue-name wins over the name an issue's contents file gives.
+    if (!issue_name.empty()) name_the_issue(issue_name, program, "--issue-name");
     return session_status(program, headless ? run_session(machine, entry, opt) : run_window(machine, entry, opt));
 }
 

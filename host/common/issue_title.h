@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "formats/contents.h"
 #include "sim/drive.h"
 
 namespace host {

@@ -26,7 +26,7 @@
   const params = new URLSearchParams(location.search);
 
   let pc = null;       // the WebAssembly module
-  let files = null;    // {article: {name, bytes}, pictures: {name: bytes}, issue: {name} for a whole issue}
+  let files = null;    // {article: {name, bytes, title}, pictures: {name: bytes}, issue: {name, box} for a whole issue}
   let raf = 0;
   let asleep = false;  // no frames asked for: the program waits for input
   let running = false;
@@ -34,6 +34,10 @@
   let shown = false;   // the canvas holds a picture of the program
   let textDirty = false;
 
+  // ?name=: the issue's name, in the viewer's printout box; ?title=: the
+  // article's title, naming the page and its printouts (else its file name).
+  const issueName = params.get('name') || '';
+  const named = () => (files.article.title || files.article.name);
   // ?lang=de: the article's language, for the screen's text; else none is claimed.
   const lang = params.get('lang') || '';
   textEl.lang = /^[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*$/.test(lang) ? lang : '';
@@ -298,7 +302,7 @@
       printText = utf8(pc._tv_printout_txt(), pc._tv_printout_txt_length());
       offer($('printout-txt'), `${base()}-${n}.txt`, new Blob([printText], { type: 'text/plain;charset=utf-8' }));
       offer($('printout-prn'), `${base()}-${n}.prn`, new Blob([prn], { type: 'application/octet-stream' }));
-      $('printout-what').textContent = `Printout ${n} of ${files.article.name} is ready:`;
+      $('printout-what').textContent = `Printout ${n} of ${named()} is ready:`;
       $('printout').hidden = false;
     }
   }
@@ -431,6 +435,9 @@
     textEl.textContent = '';
     fadeSeen = shown = false;
     draw();
+    const n = cString(files.issue ? files.issue.box : issueName);
+    pc._tv_issue_name(n);
+    pc._free(n);
     if (files.issue) {
       pc._tv_start_issue();
     } else {
@@ -439,7 +446,7 @@
       pc._free(a);
     }
     running = true;
-    document.title = files.issue ? `${files.issue.name} — plomvex` : `${files.article.name} — tviewtm`;
+    document.title = files.issue ? `${files.issue.name} — plomvex` : `${named()} — tviewtm`;
     $('title').textContent = document.title;
     performance.clearMarks('tviewtm-first-fade-frame');  // one of each per run, not one per restart
     performance.clearMarks('tviewtm-start');
@@ -448,7 +455,7 @@
     $('loading').hidden = $('ended').hidden = true;
     canvas.setAttribute('aria-label', files.issue
       ? `The magazine's screen, ${files.issue.name}: its keys go to the programs while it has focus; Tab leaves it`
-      : `The viewer's screen, ${files.article.name}: its keys go to the viewer while it has focus; Tab leaves it`);
+      : `The viewer's screen, ${named()}: its keys go to the viewer while it has focus; Tab leaves it`);
     if (!helpOpen()) canvas.focus({ preventScroll: true });
     raf = requestAnimationFrame(frame);
   }
@@ -544,7 +551,7 @@
 
   // ?article=PATH (relative to the page), the pictures from the same folder.
   async function loadFromUrl() {
-    const path = params.get('article') || 'demo/ARTICLE.TXT';
+    const path = params.get('article') || 'demo/VORWORT.TXT';
     let articleUrl;
     try {
       articleUrl = new URL(path, location.href);
@@ -556,7 +563,7 @@
     const got = await Promise.allSettled([anyCase(articleUrl, true), ...PICTURES.map((p) => anyCase(new URL(p, articleUrl)))]);
     if (got[0].status === 'rejected') throw new Error(`Cannot load the article "${path}": ${got[0].reason.message}.`);
     const article = got[0].value;
-    const loaded = { article: { name: dosName(article.u.pathname, 'ARTICLE.TXT'), bytes: article.b }, pictures: {} };
+    const loaded = { article: { name: dosName(article.u.pathname, 'ARTICLE.TXT'), bytes: article.b, title: params.get('title') || '' }, pictures: {} };
     const missing = [];
     PICTURES.forEach((p, i) => {
       if (got[i + 1].status === 'fulfilled') loaded.pictures[p] = got[i + 1].value.b;
@@ -587,11 +594,12 @@
     }
     let text = cp437(contents.b).replace(/^\u2229\u2557\u2510/, '');  // a UTF-8 byte order mark
     let name = decodeURIComponent(folder.pathname.split('/').filter(Boolean).pop() || 'issue');
+    let box = '';  // the name the contents file gives, for the viewer's printout box
     const articles = [];
     for (const line of text.split('\n').map((l) => l.replace(/\r$/, ''))) {
       const eq = line.indexOf('='), tab = line.indexOf('\t');
       if (eq >= 0 && (tab < 0 || eq < tab)) {
-        if (line.slice(0, eq).trim().toLowerCase() === 'name' && line.slice(eq + 1).trim()) name = line.slice(eq + 1).trim();
+        if (line.slice(0, eq).trim().toLowerCase() === 'name' && line.slice(eq + 1).trim()) box = name = line.slice(eq + 1).trim();
       } else if (line.trim()) {
         const file = dosName(line.split('\t')[0].trim(), '');
         if (file && !articles.includes(file)) articles.push(file);
@@ -601,7 +609,7 @@
     progress.names = ['CONTENTS.TXT', ...names];
     showProgress();
     const got = await Promise.allSettled(names.map((n, i) => anyCase(new URL(n, folder), i < articles.length)));
-    const loaded = { article: { name: 'CONTENTS.TXT', bytes: contents.b }, pictures: {}, issue: { name } };
+    const loaded = { article: { name: 'CONTENTS.TXT', bytes: contents.b }, pictures: {}, issue: { name, box } };
     const missing = [];
     names.forEach((n, i) => {
       if (got[i].status === 'fulfilled') loaded.pictures[n] = got[i].value.b;

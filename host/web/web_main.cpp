@@ -116,6 +116,16 @@ EMSCRIPTEN_KEEPALIVE void tv_put(const char* name, const uint8_t* bytes, uint32_
     g->m.drive.put(name, std::vector<uint8_t>(bytes, bytes + n));
 }
 
+// The issue's name in the printout box (UTF-8, the page's ?name=), set in
+// the program's data before it starts; 0, and no name, when it has no code
+// page 437 form or does not fit the box.
+EMSCRIPTEN_KEEPALIVE int tv_issue_name(const char* utf8) {
+    std::string cp437;
+    const bool ok = utf8 && host::utf8_to_cp437(utf8, cp437) && setissuename(reinterpret_cast<const uint8_t*>(cp437.c_str()));
+    if (!ok) setissuename(reinterpret_cast<const uint8_t*>(""));
+    return ok ? 1 : 0;
+}
+
 // Starts the viewer on `article` (a name on the drive).
 EMSCRIPTEN_KEEPALIVE void tv_start(const char* article) {
     if (!g || g->prog) return;

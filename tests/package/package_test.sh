@@ -56,7 +56,7 @@ man=usr/share/man/man1
 doc=usr/share/doc/tviewtm
 for f in usr/bin/tviewtm usr/bin/plomvex usr/bin/vesamodes usr/bin/tvmag $man/tviewtm.1.gz $man/plomvex.1.gz \
          $man/vesamodes.1.gz $man/tvmag.1.gz usr/share/tviewtm/demo/PLOMVEX.PCX \
-         $doc/README.md $doc/copyright $doc/changelog.gz usr/share/tviewtm/demo/ARTICLE.TXT usr/share/tviewtm/demo/plomvex3.vxg \
+         $doc/README.md $doc/copyright $doc/changelog.gz usr/share/tviewtm/demo/VORWORT.TXT usr/share/tviewtm/demo/CONTENTS.TXT usr/share/tviewtm/demo/plomvex3.vxg \
          usr/share/tviewtm/demo/plomvex4.vxg; do
     [ -s "$root/$f" ] || fail "the package has no $f"
 done
@@ -83,7 +83,7 @@ wait 50
 release esc
 wait 3000
 EOF_SCRIPT
-"$bin" --headless --script s.txt --drive "$demo" ARTICLE.TXT > out.txt 2> err.txt
+"$bin" --headless --script s.txt --drive "$demo" VORWORT.TXT > out.txt 2> err.txt
 status=$?
 [ "$status" = 0 ] || fail "exit status $status"
 [ -s first.png ] || fail "no screenshot"
@@ -92,7 +92,7 @@ grep -q "printout written to printout-001.pdf" err.txt || fail "the printout was
 
 # The same first page as the build's own program shows inside the build's demo.
 sed "s|^shot .*|shot $tmp/ref.png|" "$tmp/run/s.txt" > "$tmp/ref.txt"
-(cd "$build/demo" && "$build/tviewtm" --headless --script "$tmp/ref.txt" --printer "$tmp/ref.prn" ARTICLE.TXT) \
+(cd "$build/demo" && "$build/tviewtm" --headless --script "$tmp/ref.txt" --printer "$tmp/ref.prn" VORWORT.TXT) \
     > /dev/null 2>&1 || fail "the build's program failed on its demo"
 cmp -s "$tmp/ref.png" "$tmp/run/first.png" || fail "the installed program's first page differs from the build's"
 if command -v pdftotext > /dev/null; then
@@ -107,7 +107,7 @@ if grep -q '^TVIEWTM_WEB:BOOL=ON' "$build/CMakeCache.txt"; then
     done
     "$root/usr/bin/tvmag" site "$demo" -o "$tmp/site" > "$tmp/site.log" 2>&1 || { cat "$tmp/site.log"; fail "tvmag site"; }
     grep -q "the viewer's page from $root/usr/share/tviewtm/web" "$tmp/site.log" || { cat "$tmp/site.log"; fail "tvmag site took another web page"; }
-    for f in index.html viewer/tviewtm.wasm issue/ARTICLE.TXT article/index.html article/page-01.png article.pdf article.txt; do
+    for f in index.html viewer/tviewtm.wasm issue/VORWORT.TXT vorwort/index.html vorwort/page-01.png vorwort.pdf vorwort.txt; do
         [ -s "$tmp/site/$f" ] || fail "the published demo has no $f"
     done
     cmp -s "$tmp/site/viewer/tviewtm.wasm" "$build/web/tviewtm.wasm" || fail "the site's viewer is not the installed one"

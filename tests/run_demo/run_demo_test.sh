@@ -30,8 +30,8 @@ else
     env -u DISPLAY -u WAYLAND_DISPLAY bash tools/run-demo.sh < /dev/null > "$tmp/pipe.txt" 2>&1 ||
         fail "exit status $? without a terminal"
     grep -q "site      $build/demo-site$" "$tmp/pipe.txt" || fail "the site is not named"
-    grep -q "printout  $build/demo-site/article.pdf$" "$tmp/pipe.txt" || fail "the printout is not named"
-    [ -s "$build/demo-site/article.pdf" ] || fail "no demo printout"
+    grep -q "printout  $build/demo-site/vorwort.pdf$" "$tmp/pipe.txt" || fail "the printout is not named"
+    [ -s "$build/demo-site/vorwort.pdf" ] || fail "no demo printout"
     grep -q "<h1>WUMa-PaXuLoM #6</h1>" "$build/demo-site/index.html" || fail "no table of contents"
 
     # A display SDL cannot open: the same route.
@@ -69,7 +69,7 @@ m = re.search(rb"open +(http://127\.0\.0\.1:(\d+)/)", out)
 if not m or not re.search(rb"ssh -L %s:127\.0\.0\.1:%s " % (m.group(2), m.group(2)), out):
     print("no address with its SSH port forward"); os.kill(pid, signal.SIGKILL); sys.exit(1)
 page = urllib.request.urlopen(m.group(1).decode(), timeout=10).read().decode()
-if "<h1>WUMa-PaXuLoM #6</h1>" not in page or "viewer/index.html?article=../issue/ARTICLE.TXT" not in page:
+if "<h1>WUMa-PaXuLoM #6</h1>" not in page or "viewer/index.html?article=../issue/VORWORT.TXT" not in page:
     print("the address does not answer with the demo issue's contents"); os.kill(pid, signal.SIGKILL); sys.exit(1)
 os.write(fd, b"\x03")  # Ctrl+C, through the terminal
 read_for(10)
@@ -103,7 +103,7 @@ else
     bash tools/run-demo.sh < /dev/null > "$tmp/window.txt" 2>&1 &
     demo_pid=$!
     track "$demo_pid"
-    id=$(wait_window '^tviewtm$' 300) || fail "no window appeared"
+    id=$(wait_window '^plomvex$' 300) || fail "no window appeared"
     sleep 2.5
     xdotool key --window "$id" Escape
     await_end "$demo_pid" 100 || fail "the window did not end on Escape"

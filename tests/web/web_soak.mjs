@@ -28,7 +28,7 @@ const random = () => ((seed = (seed * 1103515245 + 12345) >>> 0) / 2 ** 32);
 const pick = (list) => list[Math.floor(random() * list.length)];
 
 const demo = path.join(work, 'demo');
-const head = headlessRunner(tviewtm, work)('soak', 'wait 2500\nshot 1.png\n', demo);
+const head = headlessRunner(tviewtm, work)('soak', 'wait 2500\nshot 1.png\n', demo, 'VORWORT.TXT');
 const browser = await launch();
 const page = await browser.newPage();
 const errors = [];
@@ -53,14 +53,14 @@ const drop = (name, bytes) => page.evaluate((name, b64) => {
   dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
   document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
 }, name, Buffer.from(bytes).toString('base64'));
-const demoArticle = fs.readFileSync(path.join(demo, 'ARTICLE.TXT'));
+const demoArticle = fs.readFileSync(path.join(demo, 'VORWORT.TXT'));
 function dropArticle(n) {
   const lines = Array.from({ length: 5 + Math.floor(random() * 80) }, (_, i) => `^${i % 6}soak ${n} line ${i} ${'x'.repeat(Math.floor(random() * 60))}`);
   return drop(`SOAK${n % 10}.TXT`, lines.join('\n') + '\n');
 }
 // The demo afresh, without leaving the page: as the runner shows it.
 async function checkpoint(what) {
-  await drop('ARTICLE.TXT', demoArticle);
+  await drop('VORWORT.TXT', demoArticle);
   await waitState('running');
   sameAsShot(what, await stillCanvas(true), head.shot('1.png'));
 }

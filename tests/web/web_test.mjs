@@ -124,7 +124,7 @@ try {
   console.log('web_test: the demo, against the headless runner');
   const head = runHeadless('session', 'wait 2500\nshot 1.png\n' + press('pgdn') + 'shot 2.png\n' + press('pgup') +
     'shot 3.png\n' + click(...FORWARD) + 'shot 4.png\n' + click(...BACK) + 'shot 5.png\n' + click(...PRINT) +
-    'wait 3000\n' + press('esc') + 'wait 3000\n', demo);
+    'wait 3000\n' + press('esc') + 'wait 3000\n', demo, 'VORWORT.TXT');
 
   await page.goto(url + 'index.html', { waitUntil: 'load' });
   if (!(await waitState('running'))) fail(`state ${await state()}, not running`);
@@ -160,7 +160,7 @@ try {
   await clickPicture(...PRINT);
   await page.waitForSelector('#printout:not([hidden])', { timeout: 15000 });
   const names = await page.evaluate(() => [document.getElementById('printout-prn').download, document.getElementById('printout-txt').download]);
-  if (/^ARTICLE-\d+\.prn$/.test(names[0]) && names[1] === names[0].replace(/prn$/, 'txt')) pass(`the printout notice offers ${names.join(', ')}`);
+  if (/^VORWORT-\d+\.prn$/.test(names[0]) && names[1] === names[0].replace(/prn$/, 'txt')) pass(`the printout notice offers ${names.join(', ')}`);
   else fail(`the printout notice offers ${names.join(', ')}`);
   await page.click('#printout-prn');
   await page.click('#printout-txt');
@@ -282,7 +282,7 @@ try {
   await stillCanvas(true);
   const names0 = await page.evaluate(() => ({ title: document.title, lang: document.getElementById('text').lang,
     description: document.querySelector('meta[name=description]').content, pdf: document.getElementById('printout-pdf').href, icon: document.querySelector('link[rel=icon]').href.slice(0, 19) }));
-  if (names0.title === 'ARTICLE.TXT — tviewtm' && names0.lang === 'de' && names0.description && names0.icon === 'data:image/svg+xml,' &&
+  if (names0.title === 'VORWORT.TXT — tviewtm' && names0.lang === 'de' && names0.description && names0.icon === 'data:image/svg+xml,' &&
       names0.pdf.endsWith('/t/MADE.pdf')) {
     pass(`title "${names0.title}", the text's lang "de", a description, an icon of our own, ?printout= offers ${names0.pdf}`);
   } else {
@@ -307,7 +307,7 @@ try {
   const away = await pictureToPage(320, 470);
   await page.mouse.move(away.x, away.y);
   await page.focus('#screen');
-  const pages = drawnPages(fs.readFileSync(path.join(demo, 'ARTICLE.TXT')));
+  const pages = drawnPages(fs.readFileSync(path.join(demo, 'VORWORT.TXT')));
   let pagesOk = 0;
   for (let i = 0; i < pages.length; ++i) {
     if (i) await page.keyboard.press('PageDown');
@@ -431,7 +431,7 @@ try {
   for (let t = 0; t < 10000 && !/\d+ of \d+ KB/.test(loading); t += 20, await sleep(20)) {
     loading = await page.evaluate(() => (document.body.dataset.state === 'loading' ? document.getElementById('progress-text').textContent : ''));
   }
-  if (/Loading ARTICLE\.TXT, plomvex3\.vxg, plomvex4\.vxg and the emulated PC: \d+ of \d+ KB/.test(loading)) pass(`while loading: ${JSON.stringify(loading)}`);
+  if (/Loading VORWORT\.TXT, plomvex3\.vxg, plomvex4\.vxg and the emulated PC: \d+ of \d+ KB/.test(loading)) pass(`while loading: ${JSON.stringify(loading)}`);
   else fail(`while loading: ${JSON.stringify(loading)}`);
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   if (!(await waitState('running', 30000))) fail(`after loading slowly the state is ${await state()}`);

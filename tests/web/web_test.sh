@@ -29,8 +29,8 @@ cp -r "$root/build-web/site" "$tmp/site"
 # An article whose pictures are missing, and one whose pictures have DOS's
 # capital names.
 mkdir -p "$tmp/site/t/nopic" "$tmp/site/t/caps"
-cp "$build/demo/ARTICLE.TXT" "$tmp/site/t/nopic/ARTICLE.TXT"
-cp "$build/demo/ARTICLE.TXT" "$tmp/site/t/caps/ARTICLE.TXT"
+cp "$build/demo/VORWORT.TXT" "$tmp/site/t/nopic/ARTICLE.TXT"
+cp "$build/demo/VORWORT.TXT" "$tmp/site/t/caps/ARTICLE.TXT"
 cp "$build/demo/plomvex3.vxg" "$tmp/site/t/caps/PLOMVEX3.VXG"
 cp "$build/demo/plomvex4.vxg" "$tmp/site/t/caps/PLOMVEX4.VXG"
 # A page to go back to; an article in UTF-8; one of 700 lines.
@@ -40,7 +40,7 @@ printf 'Gr\xc3\xbc\xc3\x9fe aus M\xc3\xbcnchen\n' > "$tmp/site/t/utf8/ARTICLE.TX
 seq -f 'line %g' 700 > "$tmp/site/t/long/ARTICLE.TXT"
 for d in utf8 long; do cp "$build/demo/plomvex3.vxg" "$build/demo/plomvex4.vxg" "$tmp/site/t/$d/"; done
 cp -r "$build/demo" "$tmp/demo"
-for f in ARTICLE.TXT plomvex3.vxg plomvex4.vxg; do
+for f in VORWORT.TXT plomvex3.vxg plomvex4.vxg; do
     cmp -s "$tmp/site/demo/$f" "$build/demo/$f" || fail "the page's demo/$f is not the native build's"
 done
 
