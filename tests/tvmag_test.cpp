@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -1058,6 +1059,56 @@ TEST(TvmagHelp, TheMarkupExamplesAreTrue) {
                               static_cast<uint8_t>(e.colours[i] + 202)))
                 << i;
     }
+}
+
+// The demo issue's guide for authors and the help agree: every code its
+// tables show (written in raw mode, then its colour number) has the number
+// the help's rules give, and on the first page the viewer draws the sample
+// word after it in that colour.
+TEST(TvmagHelp, TheDemoIssuesCodesArticleAgreesWithTheHelp) {
+    const std::string help = tvmag::markup_help();
+    ASSERT_NE(help.find("colour (c + 202) mod 256"), std::string::npos);
+    ASSERT_NE(help.find("colour c itself"), std::string::npos);
+    const std::string text = slurp(std::string(TVIEWTM_DEMO_SOURCE) + "/FARBCODE.TXT");
+    ASSERT_FALSE(text.empty());
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    dir.write("A.TXT", text);
+    tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+    const std::vector<std::string> shown = printed(run);
+    const auto code = [](char c) { return c == '^' || c == '\xF8'; };
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(text.substr(at, nl - at));
+    int numbers = 0, drawn = 0;
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        const std::string& l = lines[static_cast<size_t>(row)];
+        // "^01^X^00   N   ^Xword" and "^01°X^00  N  °Xword"
+        for (size_t at = 0; (at = l.find("^01", at)) != std::string::npos; at += 3) {
+            if (l.size() < at + 9 || !code(l[at + 3]) || l.compare(at + 5, 3, "^00") != 0) continue;
+            size_t p = l.find_first_not_of(' ', at + 8);
+            if (p == std::string::npos || p == at + 8 || !std::isdigit(static_cast<unsigned char>(l[p]))) continue;
+            const int number = std::stoi(l.substr(p));
+            const uint8_t c = static_cast<uint8_t>(l[at + 4]);
+            const int rule = l[at + 3] == '^' ? (c + 202) % 256 : c;
+            SCOPED_TRACE(l);
+            EXPECT_EQ(number, rule);
+            ++numbers;
+            if (row >= kPageLines) continue;  // the shot is of the first page
+            const size_t sample = l.find_first_not_of("0123456789 ", p);
+            ASSERT_NE(sample, std::string::npos);
+            if (!code(l[sample]) || l[sample + 1] != l[at + 4]) continue;  // a note, not a sample
+            const size_t end = l.find_first_of("^\xF8", sample + 2);
+            const std::string word = l.substr(sample + 2, end - sample - 2);
+            const size_t col = shown.at(static_cast<size_t>(row)).find(word);
+            ASSERT_NE(col, std::string::npos) << word;
+            EXPECT_TRUE(shows(run, static_cast<int>(col), row, static_cast<uint8_t>(word[0]), static_cast<uint8_t>(number)))
+                << word;
+            ++drawn;
+        }
+    }
+    EXPECT_GE(numbers, 20) << "the guide's tables of codes";
+    EXPECT_GE(drawn, 13) << "the samples on its first page";
 }
 
 }  // namespace
