@@ -94,7 +94,6 @@ int main(int, char**) {
         drawlistscreen(chosen);
         fadein(pcxpal);
         mouseinitVESA(menupointer, menuunder, px, py);
-        delkeybuf();  // what was typed while the screens faded
         Choice c = menuloop(chosen);
         px = mousexpos, py = mouseypos;
         fadeout(pcxpal);

@@ -30,13 +30,16 @@ public:
 
     // Anything else that may change what the loop sees or does: a port
     // write, a file read, an event. The next access starts afresh.
-    void disturb() { disturbed_ = true, input_wait_ = false; }
+    void disturb() { disturbed_ = true, quiet_until_ = 0; }
 
-    // The machine passed over turns of a loop that only host input can end:
-    // it reads nothing but the keyboard and the mouse, writes nothing, and no
-    // key repeats. Holds until the next disturbance.
-    void input_wait() { input_wait_ = true; }
-    bool waits_for_input() const { return input_wait_; }
+    // The program only waits: nothing it does changes anything before
+    // virtual time `t` unless host input comes (UINT64_MAX: only input ends
+    // the wait). Said by the machine when it passed over turns of a loop that
+    // reads nothing but the keyboard and the mouse and writes nothing, or
+    // during a BIOS wait; holds until the next disturbance.
+    void quiet_until(uint64_t t) { quiet_until_ = t; }
+    uint64_t quiet_until() const { return quiet_until_; }
+    bool waits_for_input() const { return quiet_until_ == UINT64_MAX; }
 
     // A byte the program put into memory.
     void wrote(uint16_t seg, uint16_t off, uint8_t v) {
@@ -86,7 +89,7 @@ public:
     void forget() {
         n_ = 0;
         disturbed_ = false;
-        input_wait_ = false;
+        quiet_until_ = 0;
         watching_ = false;
         gave_up_ = false;
         for (auto& r : run_) r = 0;
@@ -126,7 +129,8 @@ private:
     uint64_t time_[kRing]{};
     uint64_t n_ = 0;
     int run_[kMaxPeriod + 1]{};
-    bool disturbed_ = false, input_wait_ = false;
+    bool disturbed_ = false;
+    uint64_t quiet_until_ = 0;
     uint16_t wrote_ = 0;
     bool watching_ = false, gave_up_ = false;
     int period_ = 0;

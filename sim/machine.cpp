@@ -98,7 +98,7 @@ void Machine::skip_turns(int period) {
     if (turn == 0 || idle_.time(period) - idle_.time(2 * period) != turn) return;
     uint64_t first = idle_.time(period - 1);  // the last turn's first access
     uint64_t wake = wake_time();
-    bool input_only = !keyboard.held();
+    bool input_only = true;
     for (int k = 0; k < period; ++k) {
         const IdleDetector::Access& a = idle_.access(k);
         uint16_t w = a.where;
@@ -111,12 +111,13 @@ void Machine::skip_turns(int period) {
     clock.now += skip;
     skipped_us += skip;
     idle_.forget();
-    if (input_only) idle_.input_wait();
+    if (input_only) idle_.quiet_until(keyboard.next_event());  // a held key's repeat is new input
 }
 
 // A BIOS wait in steps of `step` until `end` or until `done`: steps in which
-// nothing can happen are passed over together.
-void Machine::wait_until(uint64_t end, uint64_t step, bool (*done)(const Machine&)) {
+// nothing can happen are passed over together. A wait for a key ends with
+// input (or a held key's repeat), any other at `end`.
+void Machine::wait_until(uint64_t end, uint64_t step, bool (*done)(const Machine&), bool for_key) {
     while (clock.now < end && !done(*this)) {
         uint64_t wake = std::min(wake_time(), end);
         if (idle_skip && wake != UINT64_MAX && wake > clock.now && wake - clock.now > step) {
@@ -124,6 +125,7 @@ void Machine::wait_until(uint64_t end, uint64_t step, bool (*done)(const Machine
             clock.now += skip;
             skipped_us += skip;
         }
+        if (idle_skip) idle_.quiet_until(for_key ? keyboard.next_event() : end);
         tick(std::min(end - clock.now, step));
     }
 }
@@ -173,7 +175,7 @@ void Machine::interrupt(uint8_t vec, PcRegs& r) {
         case 0x15:
             if ((r.ax >> 8) == 0x86) {  // wait CX:DX microseconds
                 uint64_t us = static_cast<uint64_t>(r.cx) << 16 | r.dx;
-                wait_until(clock.now + us, 1000, [](const Machine&) { return false; });
+                wait_until(clock.now + us, 1000, [](const Machine&) { return false; }, false);
                 r.ax &= 0x00FF;
                 r.flags &= ~1u;
             } else {
@@ -182,7 +184,7 @@ void Machine::interrupt(uint8_t vec, PcRegs& r) {
             break;
         case 0x16:
             if ((r.ax >> 8) == 0x00 || (r.ax >> 8) == 0x10) {
-                wait_until(UINT64_MAX, kPortCost * 50, [](const Machine& m) { return m.keyboard.has_key(); });
+                wait_until(UINT64_MAX, kPortCost * 50, [](const Machine& m) { return m.keyboard.has_key(); }, true);
                 r.ax = keyboard.take_key();
             } else if ((r.ax >> 8) == 0x01 || (r.ax >> 8) == 0x11) {
                 r.flags = keyboard.has_key() ? (r.flags & ~0x40u) : (r.flags | 0x40u);  // ZF

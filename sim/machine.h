@@ -90,6 +90,11 @@ public:
     // The program only polls the keyboard and the mouse: until the host
     // gives it input, running it changes nothing (sim/idle.h).
     bool waits_for_input() const { return idle_.waits_for_input(); }
+    // The program only waits, and the machine's next timed event that ends
+    // the wait (a key's repeat, the end of a BIOS wait) is at this virtual
+    // time: until then, or until input, running it changes nothing.
+    // UINT64_MAX while only input can end the wait; 0 while it is busy.
+    uint64_t quiet_until() const { return idle_.quiet_until() > clock.now ? idle_.quiet_until() : 0; }
     Picture picture() const;
     // The console text written since the last call.
     std::string take_console() { std::string s; s.swap(console_); return s; }
@@ -126,7 +131,7 @@ private:
     void polled(uint16_t where, uint8_t value, const PcRegs* in, const PcRegs* out);
     void skip_turns(int period);
     uint64_t wake_time() const;
-    void wait_until(uint64_t end, uint64_t step, bool (*done)(const Machine&));
+    void wait_until(uint64_t end, uint64_t step, bool (*done)(const Machine&), bool for_key);
     IdleDetector idle_;
     std::string console_;
 };

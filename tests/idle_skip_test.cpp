@@ -159,6 +159,37 @@ TEST(IdleSkip, BiosWaitWithKeyRepeats) {
     EXPECT_GT(keys[0].size(), 5u);
 }
 
+// In a BIOS wait the machine tells its host how long the program is quiet:
+// an INT 15h wait until its end, keys or not; a wait for a key (INT 16h)
+// until input comes.
+TEST(IdleSkip, BiosWaitsSayUntilWhenTheProgramIsQuiet) {
+    tt::Bound b;
+    sim::Machine& m = b.m;
+    std::vector<uint64_t> quiet;
+    auto each_limit = [&](int press_at, int release_at) {
+        quiet.clear();
+        m.limit = m.now() + 100000;
+        m.on_limit = [&, press_at, release_at] {
+            quiet.push_back(m.quiet_until());
+            int n = static_cast<int>(quiet.size());
+            if (n == press_at) m.keyboard.press(0x1E, false, m.now());
+            if (n == release_at) m.keyboard.release(0x1E, false, m.now());
+            m.limit = m.now() + 100000;
+        };
+    };
+    each_limit(3, 4);
+    mydelay(0x000F, 0x4240);  // 1 s; a hand-over at its very end finds it over
+    ASSERT_GE(quiet.size(), 9u);
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(quiet[i], m.now()) << "the wait's end, hand-over " << i;
+    EXPECT_EQ(m.getch(), 'a');  // typed during the wait
+    each_limit(5, 6);
+    EXPECT_EQ(m.getch(), 'a');
+    m.on_limit = nullptr;
+    ASSERT_EQ(quiet.size(), 5u);
+    for (uint64_t q : quiet) EXPECT_EQ(q, UINT64_MAX);
+    EXPECT_EQ(m.quiet_until(), 0u) << "the program runs on";
+}
+
 // The viewer on its page, at rest: the machine says it waits for input, and
 // says no while a key is held (its repeat is new input), while a page change
 // runs, or before the picture is up.

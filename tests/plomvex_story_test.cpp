@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "host/common/screen_text.h"
@@ -214,6 +215,51 @@ TEST(PlomvexStory, LongTitlesAreCutWithAMark) {
     auto run = issue.run(kSettle + "shot a\n" + key("esc") + "wait 1500\n");
     ASSERT_EQ(run.shots.size(), 1u);
     EXPECT_EQ(titles(run.shots[0]), (std::vector<std::string>{"1  " + std::string(55, 'x') + "..."}));
+}
+
+}  // namespace
+
+namespace {
+
+// The list waits for input as the viewer does: it only polls the BIOS's
+// keyboard buffer and the mouse, so the window and the page can rest.
+TEST(PlomvexStory, TheListOnlyWaitsForInput) {
+    Three issue;
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(issue.dir.path);
+    sim::Machine m;
+    m.programs["TVIEWTM.EXE"] = tviewtm_program;
+    bool waits = false;
+    {
+        sim::Program prog(m, plomvex_program, {"plomvex"});
+        for (uint64_t t = 1'500'000; t <= 2'000'000 && !waits; t += 20'000) {
+            prog.run_until(t);
+            waits = m.waits_for_input();
+        }
+    }
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(waits);
+}
+
+}  // namespace
+
+namespace {
+
+// The command's front builds the viewer for the issue: the name CONTENTS.TXT
+// gives goes into the viewer's issue field, so its printout names the issue.
+TEST(PlomvexStory, TheCommandNamesTheIssueInTheViewersPrintout) {
+    Three issue;
+    issue.dir.write("s.txt", kSettle + key("enter") + kSwitch + key("p") + "wait 3000\n" + key("esc") + kSwitch +
+                                 key("esc") + "wait 2000\n");
+    std::string out;
+    int st = tt::run_process(std::string(PLOMVEX_BIN) + " --headless --script " + issue.dir.path + "/s.txt --printer " +
+                                 issue.dir.path + "/out.prn --drive " + issue.dir.path,
+                             out);
+    EXPECT_EQ(st, 0);
+    std::string prn = tt::slurp(issue.dir.path + "/out.prn");
+    EXPECT_NE(prn.find("BITPOST Nr. 3"), std::string::npos);
+    EXPECT_EQ(prn.find("WUMa-PaXuLoM"), std::string::npos);
+    EXPECT_NE(prn.find("Das ist der erste"), std::string::npos);
 }
 
 }  // namespace

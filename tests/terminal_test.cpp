@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -64,9 +65,11 @@ struct PtyRun {
 };
 
 // Starts argv in `dir` on a new pseudo-terminal; once `ready(output)` holds
-// (and the terminal's echo is off, when `wait_raw`), types `input`.
+// (and the terminal's echo is off, when `wait_raw`), calls `before_typing`
+// with the program's process and types `input`.
 PtyRun run_on_pty(const std::string& dir, const std::vector<std::string>& argv, bool wait_raw,
-                  const std::function<bool(const std::string&)>& ready, const std::string& input) {
+                  const std::function<bool(const std::string&)>& ready, const std::string& input,
+                  const std::function<void(pid_t)>& before_typing = {}) {
     PtyRun r;
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -100,6 +103,7 @@ PtyRun run_on_pty(const std::string& dir, const std::vector<std::string>& argv, 
         if (!typed && ready(r.out) && (!wait_raw || !(t.c_lflag & ECHO))) {
             r.echo_while_waiting = t.c_lflag & ECHO;
             r.canonical_while_waiting = t.c_lflag & ICANON;
+            if (before_typing) before_typing(pid);
             if (!input.empty() && write(master, input.data(), input.size()) < 0) break;
             typed = true;
         }
@@ -149,6 +153,32 @@ TEST(TerminalKey, ComesFromStandardInputWithoutATerminal) {
     int status = tt::run_process("cd " + d.path + " && printf x | env -u DISPLAY " VESAMODES_BIN, out);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("640 x  480"), std::string::npos) << out;
+}
+
+// While the program waits for a key, its host sleeps on the terminal: two
+// seconds take a handful of passes of the loop and hand-overs at most
+// (SIGUSR1 has the program's host say its counts).
+TEST(TerminalKey, WaitingForOneTheHostSleeps) {
+    tt::TempDir d;
+    PtyRun r = run_on_pty(
+        d.path, {VESAMODES_BIN}, true, [](const std::string& o) { return o.find("1024 x  768") != std::string::npos; },
+        "q", [](pid_t pid) {
+            usleep(300000);
+            kill(pid, SIGUSR1);
+            usleep(2000000);
+            kill(pid, SIGUSR1);
+            usleep(200000);
+        });
+    EXPECT_EQ(r.status, 1) << r.out;
+    std::vector<unsigned long long> passes, handovers;
+    for (size_t at = r.out.find("vesamodes: "); at != std::string::npos; at = r.out.find("vesamodes: ", at + 1)) {
+        unsigned long long p, h;
+        if (std::sscanf(r.out.c_str() + at, "vesamodes: %llu passes, %llu hand-overs", &p, &h) == 2)
+            passes.push_back(p), handovers.push_back(h);
+    }
+    ASSERT_EQ(passes.size(), 2u) << r.out;
+    EXPECT_LE(passes[1] - passes[0], 5u);
+    EXPECT_LE(handovers[1] - handovers[0], 5u);
 }
 
 TEST(TerminalKey, CtrlCStillEndsTheProgramAndGivesTheTerminalBack) {

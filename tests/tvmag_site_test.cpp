@@ -333,4 +333,57 @@ TEST(TvmagSite, TheIssuesNameLanguageAndDescriptionFromItsContentsFile) {
     EXPECT_EQ(slurp(site + "/index.html"), toc) << "the site stays as it was";
 }
 
+// A republication keeps what the publisher added by hand, or stops, naming
+// it, where the new site would write a file of that name; a failing call
+// is told with its own cause.
+TEST(TvmagSite, ThePublishersFilesAreKept) {
+    Issue is;
+    const std::string site = is.dir.path + "/site";
+    std::string err;
+    ASSERT_EQ(is.publish(site, err), 0) << err;
+    std::ofstream(site + "/impressum.html") << "<p>Impressum</p>\n";
+    fs::create_directories(site + "/extra");
+    std::ofstream(site + "/extra/logo.txt") << "logo\n";
+    ASSERT_EQ(is.publish(site, err), 0) << err;
+    EXPECT_EQ(slurp(site + "/impressum.html"), "<p>Impressum</p>\n");
+    EXPECT_EQ(slurp(site + "/extra/logo.txt"), "logo\n");
+    EXPECT_EQ(slurp(site + "/.tvmag-files").find("impressum.html"), std::string::npos);
+    EXPECT_NE(slurp(site + "/.tvmag-files").find("b-zwei/page-02.png\n"), std::string::npos);
+
+    // A new article whose pages would land on the publisher's file.
+    std::ofstream(site + "/d-neu.pdf") << "mine\n";
+    is.write("D-NEU.TXT", "neu\n");
+    const auto before = tree(site);
+    EXPECT_EQ(is.publish(site, err), 1);
+    EXPECT_NE(err.find("files added to the site by hand would be replaced by the new site's; move them away first:\n  " +
+                       site + "/d-neu.pdf\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(differ(tree(site), before), "");
+
+    // The parent is a file: the first failing call's cause.
+    std::ofstream(is.dir.path + "/plain") << "x";
+    EXPECT_EQ(is.publish(is.dir.path + "/plain/site", err), 1);
+    EXPECT_NE(err.find("(Not a directory)"), std::string::npos) << err;
+    EXPECT_NE(err.find("not published"), std::string::npos) << err;
+}
+
+// The articles with errors are named; a name DOS cannot hold is warned about.
+TEST(TvmagSite, TheFailingArticleAndDosNames) {
+    Issue is;
+    std::string long_one;
+    for (int i = 0; i < 700; ++i) long_one += "Zeile " + std::to_string(i) + "\n";
+    is.write("Fortsetzungsroman.txt", long_one);
+    std::string err;
+    EXPECT_EQ(is.publish(is.dir.path + "/site", err), 1);
+    EXPECT_NE(err.find("not published (errors in Fortsetzungsroman.txt): "), std::string::npos) << err;
+    fs::remove(is.issue + "/Fortsetzungsroman.txt");
+    is.write("Gr\u00FC\u00DFe an alle.txt", "Hallo\n");
+    EXPECT_EQ(is.publish(is.dir.path + "/site", err), 0) << err;
+    EXPECT_NE(err.find("warning: \"Gr\u00FC\u00DFe an alle.txt\" cannot be a DOS file name (tvmag dos needs 8.3 "
+                       "names: up to 8 letters or digits, a dot, up to 3 more): call it GRUESSEA.TXT"),
+              std::string::npos)
+        << err;
+}
+
 }  // namespace

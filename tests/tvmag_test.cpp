@@ -11,6 +11,8 @@
 #include "formats/cp437.h"
 #include "formats/png.h"
 #include "tests/support/support.h"
+#include "tvmag/encoding.h"
+#include "tvmag/markup_help.h"
 #include "tvmag/tvmag.h"
 #include "tvmag/viewer_run.h"
 
@@ -930,6 +932,168 @@ TEST(TvmagProgram, BadOptionsSayWhichAndWhy) {
         EXPECT_EQ(err.str(), std::string(c.first) + "\n" + cmd->usage);
         EXPECT_EQ(out.str(), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The findings of one line of `code` (a finding's short name) or any caret one.
+std::vector<tvmag::Finding> caret_findings(const std::string& line, const tvmag::Backdrop* bd) {
+    std::vector<tvmag::Finding> out;
+    for (const auto& f : tvmag::check_article("A.TXT", bytes_of(line + "\n"), bd).findings)
+        if (f.code.rfind("caret-", 0) == 0 || f.code == "toggle-digit" || f.code == "over-80") out.push_back(f);
+    return out;
+}
+
+// The text between the n-th pair of double quotes of a message, counted
+// from the end when n < 0.
+std::string quoted(const std::string& m, int n) {
+    std::vector<std::string> q;
+    for (size_t a = m.find('"'); a != std::string::npos; a = m.find('"', m.find('"', a + 1) + 1)) {
+        size_t b = m.find('"', a + 1);
+        if (b == std::string::npos) break;
+        q.push_back(m.substr(a + 1, b - a - 1));
+    }
+    return n < 0 ? q.at(q.size() + static_cast<size_t>(n)) : q.at(static_cast<size_t>(n));
+}
+
+// A caret meant as text: each finding's place, what it says the screen shows
+// (checked on the emulated PC: the text, and the colour from the code on),
+// and its raw-mode text, which checks clean and shows the line as written.
+// Markup as authors write it stays quiet.
+TEST(TvmagCheck, CaretsMeantAsTextAndMarkupAsWritten) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    tvmag::Backdrop bd = tvmag::check_pictures(dir.path).backdrop;
+    const struct {
+        std::string line;
+        std::vector<std::pair<const char*, int>> found;  // code, column
+        std::string printed;                             // the printout's line (what the screen draws)
+    } cases[] = {
+        {"warum x^2 + y^2 = r^2 ein Kreis", {{"caret-power", 8}, {"caret-power", 14}, {"caret-power", 20}},
+         "warum x + y = r ein Kreis"},
+        {"s = k * f^2 / t", {{"caret-power", 10}}, "s = k * f / t"},
+        {"doubling it to 2^4 KB", {{"caret-power", 17}}, "doubling it to 2 KB"},
+        {"Ich habe 2 ^ 10 Mal", {{"caret-blank", 12}}, "Ich habe 2 10 Mal"},
+        {"Redaktion ^^", {{"caret-smiley", 11}}, "Redaktion "},
+        {"Ein Smiley ^^ mitten drin.", {{"caret-smiley", 12}}, "Ein Smiley  mitten drin."},
+        {"^_^ Viel Spass", {{"caret-smiley", 1}}, "Viel Spass"},
+        // Quiet: codes at a word's start and the codes that end their runs,
+        // raw mode, blanks past the 80th column.
+        {"Unser Grafiker hat sich eine neue ^1SVGA-Karte^5 gekauft", {}, "Unser Grafiker hat sich eine neue SVGA-Karte gekauft"},
+        {"^3Bild ab^5 oder ^3Cursor runter^5", {}, "Bild ab oder Cursor runter"},
+        {"Speicher: 2^01^^006 KB", {}, "Speicher: 2^6 KB"},
+        {"^01  ^0  ^1  ^^  ^ ^00", {}, "  ^0  ^1  ^^  ^ "},
+        {std::string(79, 'x') + "    ", {}, std::string(79, 'x') + "    "},
+        {"^ \xC4\xC4\xC4 ^2Titel^5 ^ \xC4\xC4", {}, "\xC4\xC4\xC4 Titel \xC4\xC4"},
+    };
+    int flagged = 0, quiet = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto found = caret_findings(c.line, &bd);
+        ASSERT_EQ(found.size(), c.found.size()) << (found.empty() ? "" : tvmag::format(found.back()));
+        dir.write("A.TXT", c.line + "\n");
+        tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+        ASSERT_EQ(printed(run).at(0), c.printed);
+        (c.found.empty() ? quiet : flagged) += 1;
+        std::string fixed = c.line;
+        for (size_t k = 0; k < found.size(); ++k) {
+            const tvmag::Finding& f = found[k];
+            EXPECT_EQ(f.code, c.found[k].first);
+            EXPECT_EQ(f.col, c.found[k].second) << f.message;
+            EXPECT_EQ(f.kind, tvmag::Finding::Warning);
+            // What the screen shows, and the colour it draws in from the code on.
+            const std::string written = quoted(f.message, 0), raw = quoted(f.message, -1);
+            if (f.code != "caret-smiley") {
+                const std::string screen = quoted(f.message, 2);
+                const size_t start = c.printed.find(screen);
+                ASSERT_NE(start, std::string::npos) << f.message;
+                const size_t after = c.printed.find_first_not_of(' ', start + written.find('^'));
+                const int colour = std::stoi(f.message.substr(f.message.rfind("colour ") + 7));
+                EXPECT_TRUE(shows(run, static_cast<int>(after), 0, static_cast<uint8_t>(c.printed[after]),
+                                  static_cast<uint8_t>(colour)))
+                    << f.message << " at " << after;
+            }
+            // The raw-mode text in the line's place.
+            const size_t at = fixed.find(written);
+            ASSERT_NE(at, std::string::npos) << written;
+            fixed.replace(at, written.size(), raw);
+        }
+        if (found.empty()) continue;
+        EXPECT_TRUE(caret_findings(fixed, &bd).empty()) << fixed;
+        dir.write("A.TXT", fixed + "\n");
+        tt::Run again = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+        EXPECT_EQ(printed(again).at(0), c.line);
+        for (size_t i = 0; i < c.line.size(); ++i)
+            EXPECT_TRUE(shows(again, static_cast<int>(i), 0, static_cast<uint8_t>(c.line[i]), 255)) << i;
+    }
+    EXPECT_EQ(flagged, 7);
+    EXPECT_EQ(quiet, 6);
+}
+
+// Every example of `tvmag help markup` checks clean and draws what the help
+// says, character by character and colour by colour.
+TEST(TvmagHelp, TheMarkupExamplesAreTrue) {
+    std::string help;
+    ASSERT_EQ(tt::run_process(TVMAG_BIN " help markup", help), 0);
+    EXPECT_EQ(help, tvmag::markup_help());
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    tvmag::Backdrop bd = tvmag::check_pictures(dir.path).backdrop;
+    for (const auto& e : tvmag::kMarkupExamples) {
+        SCOPED_TRACE(e.written);
+        EXPECT_NE(help.find(std::string(e.written) + "\n    shows \"" + e.shows + "\""), std::string::npos);
+        tvmag::FromUtf8 article = tvmag::from_utf8("A.TXT", bytes_of(std::string(e.written) + "\n"), false);
+        ASSERT_TRUE(article.findings.empty());
+        EXPECT_TRUE(tvmag::check_article("A.TXT", article.bytes, &bd).findings.empty());
+        tvmag::FromUtf8 shows_437 = tvmag::from_utf8("S", bytes_of(e.shows), false);
+        dir.write("A.TXT", article.bytes);
+        tt::Run run = tt::run_viewer(dir, {"A.TXT"}, kShowAndPrint);
+        const std::string want(shows_437.bytes.begin(), shows_437.bytes.end());
+        EXPECT_EQ(printed(run).at(0), want);
+        ASSERT_EQ(want.size(), std::string(e.colours).size());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_TRUE(shows(run, static_cast<int>(i), 0, static_cast<uint8_t>(want[i]),
+                              static_cast<uint8_t>(e.colours[i] + 202)))
+                << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every command `check` suggests, pasted into a POSIX shell in the
+// article's folder, runs and succeeds; what it writes checks without errors.
+TEST(TvmagCheck, SuggestedCommandsRun) {
+    tt::TempDir dir;
+    tt::write_pictures(dir);
+    const std::string name = "Gr\u00FC\u00DFe an alle's.txt";
+    dir.write(name, "\u201EGr\u00FC\u00DFe\u201C \U0001F642 und \u2605\n\tTabelle\t1\n");
+    std::string out;
+    EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " check \"" + name + "\"", out), 1);
+    std::vector<std::string> commands;
+    for (size_t a = out.find('`'); a != std::string::npos; a = out.find('`', out.find('`', a + 1) + 1))
+        commands.push_back(out.substr(a + 1, out.find('`', a + 1) - a - 1));
+    ASSERT_EQ(commands.size(), 2u) << out;  // the conversion, and the tabs' advice
+    EXPECT_NE(out.find("--replace '\U0001F642=TEXT'"), std::string::npos) << out;
+    for (const std::string& c : commands) {
+        SCOPED_TRACE(c);
+        ASSERT_EQ(c.rfind("tvmag ", 0), 0u);
+        std::string said;
+        EXPECT_EQ(tt::run_process("cd " + dir.path + " && rm -f OUT && " TVMAG_BIN + c.substr(5) + " 2>&1", said), 0)
+            << said;
+        EXPECT_EQ(tt::run_process("cd " + dir.path + " && " TVMAG_BIN " check OUT", said), 0) << said;
+    }
+    // The chosen text in place of the "?".
+    std::ostringstream o, e;
+    EXPECT_EQ(tvmag::convert_main({"--to", "cp437", "--translit", "--replace", "\U0001F642=:-)", "--replace",
+                                   "\u2605=*", dir.path + "/" + name, dir.path + "/B.TXT"},
+                                  o, e),
+              0)
+        << e.str();
+    EXPECT_EQ(slurp(dir.path + "/B.TXT"), "\"Gr\x81\xE1" "e\" :-) und *\n\tTabelle\t1\n");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 # user + system time over a few seconds, as a share of one core.
 #   tools/idle_cpu.sh [BUILD_DIR | TVIEWTM] [SECONDS]   (defaults: build-win, 10)
 # Runs on the demo issue in BUILD_DIR/demo when it exists, else on the
-# window test's fixture. Prints one line: "idle CPU: N.N % of one core ...".
+# window test's fixture. Prints "idle CPU: N.N % of one core ...", then a
+# line per thread: its wakeups a second (voluntary and involuntary context
+# switches, /proc/PID/task/TID/status).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build-win}
@@ -37,16 +39,24 @@ cd "$tmp"
 "$bin" "$article" > /dev/null 2>&1 &
 view_pid=$!
 track "$view_pid"
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --class '^tviewtm$' > /dev/null 2>&1 && break
-    sleep 0.1
-done
+wait_window '^tviewtm$' > /dev/null || { echo "idle_cpu: no window appeared"; exit 2; }
 sleep 3  # past the fade in: from here on the viewer only polls
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$view_pid/stat"; }
+# TID NAME SWITCHES, a line per thread.
+switches() {
+    for t in /proc/"$view_pid"/task/*; do
+        awk -v tid="${t##*/}" '/^Name:/ { n = $2 } /ctxt_switches/ { s += $2 } END { print tid, n, s }' "$t/status"
+    done
+}
 hz=$(getconf CLK_TCK)
 t0=$(ticks)
+switches > "$tmp/s0"
 sleep "$seconds"
 t1=$(ticks)
+switches > "$tmp/s1"
 awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" -v w="$what" \
-    'BEGIN { printf "idle CPU: %.1f %% of one core over %d s (%s, utime+stime)\n", 100 * d / hz / s, s, w }'
+    'BEGIN { printf "idle CPU: %.2f %% of one core over %d s (%s, utime+stime)\n", 100 * d / hz / s, s, w }'
+awk -v s="$seconds" -v pid="$view_pid" 'NR == FNR { s0[$1] = $3; next }
+    ($1 in s0) { printf "  thread %s (%s%s): %.1f wakeups a second\n", $1, $2, $1 == pid ? ", main" : "", ($3 - s0[$1]) / s }' \
+    "$tmp/s0" "$tmp/s1"

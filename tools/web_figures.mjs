@@ -3,8 +3,8 @@
 // "tviewtm-first-fade-frame", against navigation start), over several fresh
 // browser contexts; and the CPU time of the page over 10 s of idle reading,
 // from the browser's own metrics (Performance.getMetrics: TaskDuration, the
-// main thread's busy time, and ProcessTime, the whole renderer's); and the
-// picture's size in three viewports.
+// main thread's busy time, and ProcessTime, the whole renderer's) with the
+// animation frames it took; and the picture's size in three viewports.
 //   node tools/web_figures.mjs URL [RUNS] [IDLE_SECONDS]
 import puppeteer from 'puppeteer-core';
 
@@ -49,13 +49,15 @@ try {
   await firstFrame(page);
   await sleep(3000);  // past the fade-in: from here on the reader reads
   const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  const a = await metrics();
+  const frames = () => page.evaluate(() => window.tviewtmFrames);
+  const a = await metrics(), fa = await frames();
   await sleep(seconds * 1000);
-  const b = await metrics();
+  const b = await metrics(), fb = await frames();
   const wall = b.Timestamp - a.Timestamp;
   const pct = (k) => (100 * (b[k] - a[k]) / wall).toFixed(2);
   console.log(`idle reading, ${wall.toFixed(1)} s: main thread (TaskDuration) ${pct('TaskDuration')} % of a core, ` +
-              `script ${pct('ScriptDuration')} %, whole renderer (ProcessTime) ${pct('ProcessTime')} %`);
+              `script ${pct('ScriptDuration')} %, whole renderer (ProcessTime) ${pct('ProcessTime')} %, ` +
+              `${fb - fa} animation frames`);
   for (const [w, h, dpr, touch] of [[1920, 937, 1, false], [1366, 768, 1, false], [390, 844, 3, true]]) {
     await page.setViewport({ width: w, height: h, deviceScaleFactor: dpr, isMobile: touch, hasTouch: touch });
     await page.goto(url, { waitUntil: 'load' });

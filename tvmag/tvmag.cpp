@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "tviewtm_version.h"
+#include "tvmag/markup_help.h"
 
 namespace tvmag {
 
@@ -81,8 +82,9 @@ const Command kCommands[] = {
      "  --png FILE    draw the chart as a picture instead\n",
      colours_main, kColoursOptions},
     {"help",
-     "usage: tvmag help [COMMAND]\n"
-     "The usage and options of a command, or the list of commands.\n",
+     "usage: tvmag help [COMMAND|markup]\n"
+     "The usage and options of a command, the list of commands, or the\n"
+     "viewer's colour markup with examples (markup).\n",
      nullptr, {}},
 };
 
@@ -187,6 +189,10 @@ int tvmag_main(int argc, char** argv) {
     if (!c->run) {  // help
         if (args.empty()) {
             std::cout << overview();
+            return 0;
+        }
+        if (args.size() == 1 && args[0] == "markup") {
+            std::cout << markup_help();
             return 0;
         }
         const Command* about = args.size() != 1                          ? nullptr

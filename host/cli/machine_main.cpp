@@ -6,7 +6,6 @@
 
 #include "formats/cp437.h"
 #include "formats/read_file.h"
-#include "host/common/issue_title.h"
 #include "host/headless/session.h"
 #include "host/window/window.h"
 #include "tviewtm_version.h"
@@ -95,15 +94,7 @@ int machine_main(int argc, char** argv, const char* program, sim::Program::Entry
     sim::Machine machine;
     if (!drive.empty()) machine.drive.set_root(drive);
     machine.programs = setup.programs;
-    // The viewer a main program starts carries the issue's name of its
-    // CONTENTS.TXT, as the issue's disk has it patched in.
-    if (issue_name.empty() && machine.programs.count("TVIEWTM.EXE")) {
-        const std::string name = drive_contents(machine.drive).name;
-        if (!setissuename(reinterpret_cast<const uint8_t*>(name.c_str())))
-            std::fprintf(stderr, "%s: CONTENTS.TXT: the issue's name \"%s\" does not fit the printout's box (at most %d characters): the box names none\n",
-                         program, cp437_to_utf8(name).c_str(), kIssueNameFits);
-    }
-    if (setup.title) opt.title = setup.title(machine, drive.empty() ? "." : drive);
+    if (setup.prepare) opt.title = setup.prepare(machine, drive.empty() ? "." : drive);
     return session_status(program, headless ? run_session(machine, entry, opt) : run_window(machine, entry, opt));
 }
 

@@ -9,11 +9,11 @@
 
 namespace host {
 // What a program other than the viewer brings: the program files it may
-// start, and the window's title made from the drive (DIR, or the current
-// directory) before it starts.
+// start, and what its front does with the drive (DIR, or the current
+// directory) before it starts; that gives the window's title.
 struct MachineSetup {
     std::map<std::string, sim::Program::Entry> programs;
-    std::string (*title)(const sim::Machine& m, const std::string& dir) = nullptr;
+    std::string (*prepare)(const sim::Machine& m, const std::string& dir) = nullptr;
 };
 
 int machine_main(int argc, char** argv, const char* program, sim::Program::Entry entry,

@@ -1,6 +1,6 @@
 // What the fronts that run in real time (the window, the web page) share:
-// input held back until the program can see it, and the test whether a
-// retrace shows anything new.
+// input held back until the program can see it, the test whether a retrace
+// shows anything new, and when the program may be left alone.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -31,10 +31,12 @@ struct Input {
 // on a touch screen is exactly such a pair), and all behind it waits too.
 class InputQueue {
 public:
-    void push(const Input& in) { q_.push_back(in); }
+    void push(const Input& in) { q_.push_back(in); ++pushed_; }
     void new_turn() { changed_.reset(); }
     void clear() { q_.clear(); changed_.reset(); }
     bool empty() const { return q_.empty(); }
+    // Inputs pushed so far: a front asleep sees whether any came.
+    uint64_t pushed() const { return pushed_; }
     void deliver(sim::Machine& m) {
         while (!q_.empty()) {
             const Input& in = q_.front();
@@ -56,6 +58,25 @@ public:
 private:
     std::deque<Input> q_;
     std::bitset<0x108> changed_;  // changed since the program last ran
+    uint64_t pushed_ = 0;
+};
+
+// When a front may stop running the program: the machine says that it only
+// waits (sim/idle.h), nothing waits in the queue, and the last two turns
+// showed nothing new. Until input comes or the machine's next timed event,
+// a turn would change nothing; the front sleeps instead, its program parked.
+class IdleWatch {
+public:
+    // After a turn that showed nothing new (`silent`) or did: the virtual
+    // time up to which the front may sleep (UINT64_MAX: until input), or 0.
+    uint64_t after_turn(bool silent, const sim::Machine& m, const InputQueue& q) {
+        uint64_t until = silent && was_silent_ && q.empty() ? m.quiet_until() : 0;
+        was_silent_ = silent;
+        return until;
+    }
+
+private:
+    bool was_silent_ = false;
 };
 
 // What the monitor last showed, to tell whether a new frame differs: the

@@ -7,9 +7,9 @@
 
 namespace host {
 
-Contents drive_contents(const sim::Drive& drive) {
+std::string issue_name(const sim::Drive& drive) {
     sim::Drive::Handle h;
-    if (!drive.open("CONTENTS.TXT", h)) return {};
+    if (!drive.open("CONTENTS.TXT", h)) return "";
     std::vector<uint8_t> bytes;
     if (h.host) {
         for (int c; (c = std::fgetc(h.host)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
@@ -17,11 +17,11 @@ Contents drive_contents(const sim::Drive& drive) {
     } else {
         bytes = *h.mem;
     }
-    return parse_contents("CONTENTS.TXT", bytes);
+    return parse_contents("CONTENTS.TXT", bytes).name;
 }
 
 std::string issue_title(const sim::Drive& drive, const std::string& dir) {
-    const std::string name = drive_contents(drive).name;
+    std::string name = issue_name(drive);
     if (!name.empty()) return cp437_to_utf8(name);
     std::error_code ec;
     std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);

@@ -1,14 +1,13 @@
-// The issue's name for a window's or a page's title: the "name=" setting of
-// its CONTENTS.TXT (code page 437, made UTF-8), else its folder's name.
+// An issue's name as the fronts need it: the "name=" setting of its
+// CONTENTS.TXT, for the viewer's issue field (code page 437) and for a
+// window's or a page's title (UTF-8, else the issue folder's name).
 #pragma once
 #include <string>
 
-#include "formats/contents.h"
 #include "sim/drive.h"
 
 namespace host {
+// Code page 437; empty when the contents file names none (or is not there).
+std::string issue_name(const sim::Drive& drive);
 std::string issue_title(const sim::Drive& drive, const std::string& dir);
-// The issue's CONTENTS.TXT as the PC's drive finds it (any case); nothing
-// when there is none.
-Contents drive_contents(const sim::Drive& drive);
-}
+}  // namespace host

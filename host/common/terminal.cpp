@@ -144,12 +144,12 @@ void TerminalKeys::restore() {
 
 bool TerminalKeys::wait(int ms) {
     if (eof_) {
-        if (ms > 0) poll(nullptr, 0, ms);
+        if (ms != 0) poll(nullptr, 0, ms);
         return false;
     }
     make_raw();
     pollfd p{fd_, POLLIN, 0};
-    int r = poll(&p, 1, ms < 0 ? 0 : ms);
+    int r = poll(&p, 1, ms);
     return r > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;
 }
 

@@ -36,7 +36,7 @@ public:
     TerminalKeys(const TerminalKeys&) = delete;
     TerminalKeys& operator=(const TerminalKeys&) = delete;
 
-    // Waits up to `ms` for input; true when some can be read.
+    // Waits up to `ms` (< 0: without bound) for input; true when some can be read.
     bool wait(int ms);
     // Strokes typed since the last call (raw mode starts here).
     std::vector<Stroke> read();

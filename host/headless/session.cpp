@@ -58,12 +58,14 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
             prog.kill();
             r.end = SessionResult::Error;
             r.error = err;
-            pull_output(m, opt, to, r);
+            TurnOutput rest = take_output(m);
+            pass_on(rest, opt, to, r);
             return r;
         }
-        running = prog.run_until(play.due());
-        pull_output(m, opt, to, r);
-        printer.take(m.printer.take(), r.printer);
+        TurnOutput out;
+        running = run_turn(prog, m, play.due(), out);
+        pass_on(out, opt, to, r);
+        printer.take(std::move(out.printer), r.printer);
     }
     if (running) {
         prog.kill();
@@ -71,9 +73,10 @@ SessionResult run_session(sim::Machine& m, sim::Program::Entry entry, const Sess
     } else {
         r.status = prog.status();
     }
-    printer.take(m.printer.take(), r.printer);
+    TurnOutput rest = take_output(m);
+    printer.take(std::move(rest.printer), r.printer);
     printer.finish();
-    pull_output(m, opt, to, r);
+    pass_on(rest, opt, to, r);
     return r;
 }
 
@@ -90,14 +93,13 @@ int session_status(const char* program, const SessionResult& r) {
     return 2;
 }
 
-void pull_output(sim::Machine& m, const SessionOptions& opt, ConsoleEcho* echo, SessionResult& r) {
-    for (std::string& n : m.drive.take_notes()) {
+void pass_on(TurnOutput& out, const SessionOptions& opt, ConsoleEcho* echo, SessionResult& r) {
+    for (std::string& n : out.notes) {
         if (echo) std::fprintf(stderr, "%s: %s\n", opt.program(), n.c_str());
         r.notes.push_back(std::move(n));
     }
-    std::string text = m.take_console();
-    if (echo) echo->write(text.data(), text.size());
-    r.console += text;
+    if (echo) echo->write(out.console.data(), out.console.size());
+    r.console += out.console;
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/turn.h"
 #include "host/headless/script.h"
 #include "sim/machine.h"
 #include "sim/program.h"
@@ -38,9 +39,9 @@ struct SessionResult {
 
 class ConsoleEcho;
 
-// What the machine wrote since the last call, into `r`: the drive's notes,
-// then the console text; echoed when `echo` is given (a note as "PROGRAM: note").
-void pull_output(sim::Machine& m, const SessionOptions& opt, ConsoleEcho* echo, SessionResult& r);
+// A turn's notes, then its console text, into `r`; echoed when `echo` is
+// given (a note as "PROGRAM: note"). The printer's bytes are the caller's.
+void pass_on(TurnOutput& out, const SessionOptions& opt, ConsoleEcho* echo, SessionResult& r);
 
 // Receives a screenshot; false with a reason in the string if it fails.
 using ShotHandler = std::function<bool(const Command&, const sim::Picture&, std::string&)>;

@@ -1,8 +1,9 @@
 // The page's front onto the emulated PC (host/web/web_main.cpp in WebAssembly):
 // fetches or takes the article and the two pictures, starts the viewer,
 // feeds it keys by position, the mouse, taps, swipes and the wheel, shows
-// each emulated retrace on the canvas from requestAnimationFrame, and keeps
-// the screen's text, the printouts and the page's panels.
+// each emulated retrace on the canvas from requestAnimationFrame (none while
+// the program only waits for input), and keeps the screen's text, the
+// printouts and the page's panels.
 'use strict';
 (() => {
   // The viewer's constants (viewer/limits.h), written in by the build.
@@ -12,7 +13,6 @@
   const MAX_LINES = @TVIEWTM_MAX_LINES@, LINE_BYTES = @TVIEWTM_LINE_BYTES@;  // the viewer's text buffer
   const SHEET_LINES = @TVIEWTM_SHEET_LINES@;  // a printer's sheet
   const RUNNING = 1, PICTURE = 2, CONSOLE = 4, PRINTOUT = 8, IDLE = 32;
-  const HEARTBEAT = 250;  // ms between frames while the program only polls
   const W = 640, H = 480;  // the program's picture
 
   const $ = (id) => document.getElementById(id);
@@ -28,7 +28,7 @@
   let pc = null;       // the WebAssembly module
   let files = null;    // {article: {name, bytes, title}, pictures: {name: bytes}, issue: {name, box} for a whole issue}
   let raf = 0;
-  let idle = 0;        // the timer of the next frame while the program only polls
+  let asleep = false;  // no frames asked for: the program waits for input
   let running = false;
   let fadeSeen = false;
   let shown = false;   // the canvas holds a picture of the program
@@ -356,11 +356,10 @@
         files.issue ? 'The issue has ended.' : undefined);
       return;
     }
-    // Waiting for input: no frames until some comes, but for a slow
-    // heartbeat in case the program counts its polls.
+    // Waiting for input: no frames until some comes (wake).
     if (f & IDLE) {
       if (textDirty) updateText();
-      idle = setTimeout(() => { idle = 0; raf = requestAnimationFrame(frame); }, HEARTBEAT);
+      asleep = true;
     } else {
       raf = requestAnimationFrame(frame);
     }
@@ -373,9 +372,8 @@
 
   // Input for an idle program: its next frame now.
   function wake() {
-    if (!idle) return;
-    clearTimeout(idle);
-    idle = 0;
+    if (!asleep) return;
+    asleep = false;
     raf = requestAnimationFrame(frame);
     setIdle(false);
   }
@@ -387,8 +385,8 @@
 
   function halt() {
     if (raf) cancelAnimationFrame(raf);
-    if (idle) clearTimeout(idle);
-    raf = idle = 0;
+    raf = 0;
+    asleep = false;
     setIdle(false);
   }
 

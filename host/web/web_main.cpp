@@ -20,7 +20,9 @@
 #include "host/common/front.h"
 #include "host/common/keys.h"
 #include "host/common/pacer.h"
+#include "host/common/issue_title.h"
 #include "host/common/screen_text.h"
+#include "host/common/turn.h"
 #include "formats/rgb.h"
 #include "sim/machine.h"
 #include "sim/program.h"
@@ -61,7 +63,7 @@ struct Session {
     std::unique_ptr<sim::Program> prog;
     InputQueue queue;
     Seen seen;
-    bool was_silent = false;                   // the frame before showed nothing new
+    host::IdleWatch idle;
     host::Pacer pace;
     host::PrintoutSplitter split;
     std::deque<std::vector<uint8_t>> printouts;  // ended with their form feed
@@ -77,9 +79,9 @@ std::string g_txt;
 std::string g_text;                    // the screen's text handed to the page
 int g_flags = 0;                       // what the last tv_frame did
 
-void take_output(Session& s) {
-    for (auto& p : s.split.take(s.m.printer.take())) s.printouts.push_back(std::move(p));
-    s.console += s.m.take_console();
+void pass_output(Session& s, host::TurnOutput& out) {
+    for (auto& p : s.split.take(out.printer)) s.printouts.push_back(std::move(p));
+    s.console += out.console;
 }
 
 void make_picture(const sim::Machine& m) {
@@ -132,9 +134,13 @@ EMSCRIPTEN_KEEPALIVE void tv_start(const char* article) {
 }
 
 // Starts the magazine's main program on the issue in the drive, with the
-// viewer there as TVIEWTM.EXE for it to start.
+// viewer there as TVIEWTM.EXE for it to start, built for the issue: the
+// name its CONTENTS.TXT gives in the viewer's issue field (none, when it
+// gives none or one the printout's box cannot hold).
 EMSCRIPTEN_KEEPALIVE void tv_start_issue() {
     if (!g || g->prog) return;
+    std::string name = host::issue_name(g->m.drive);
+    if (!setissuename(reinterpret_cast<const uint8_t*>(name.c_str()))) setissuename(reinterpret_cast<const uint8_t*>(""));
     g->m.programs["TVIEWTM.EXE"] = tviewtm_program;
     g->prog = std::make_unique<sim::Program>(g->m, plomvex_program, std::vector<std::string>{"plomvex"});
 }
@@ -157,11 +163,12 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
     size_t output = s.console.size() + s.split.pending() + s.printouts.size();
     bool ran = false;
     while (running && s.m.now() <= due) {
-        running = s.prog->run_until(sim::InputStatus::next_retrace(s.m.now()));
+        host::TurnOutput out;
+        running = host::run_turn(*s.prog, s.m, sim::InputStatus::next_retrace(s.m.now()), out);
         ran = true;
         s.queue.new_turn();
         s.queue.deliver(s.m);
-        take_output(s);
+        pass_output(s, out);
     }
     if (!running && s.split.pending()) s.printouts.push_back(s.split.rest());
     bool changed = s.seen.changed(s.m);
@@ -173,12 +180,9 @@ EMSCRIPTEN_KEEPALIVE void tv_frame(double now_ms) {
         flags |= kPicture;
     }
     bool silent = !changed && output == s.console.size() + s.split.pending() + s.printouts.size();
-    // Two frames alike, and the machine's idle detector sees the program only
-    // polling for input: nothing happens until some comes. A loop that counts
-    // its polls looks the same, so the page still runs a frame now and then
-    // (front.js).
-    if (ran && running && silent && s.was_silent && s.m.waits_for_input() && s.queue.empty()) flags |= kIdle;
-    if (ran) s.was_silent = silent;
+    // Nothing happens until input comes: the page asks for no more frames
+    // (front.js). A timed event of the machine's (a key's repeat) keeps them.
+    if (ran && s.idle.after_turn(silent, s.m, s.queue) == UINT64_MAX && running) flags |= kIdle;
     if (!s.console.empty()) flags |= kConsole;
     if (!s.printouts.empty()) flags |= kPrintout;
     if (running) flags |= kRunning;

@@ -129,13 +129,13 @@ try {
   await page.goto(url + 'index.html', { waitUntil: 'load' });
   if (!(await waitState('running'))) fail(`state ${await state()}, not running`);
   sameAsShot('after the fade-in', await stillCanvas(), head.shot('1.png'));
-  // Waiting for input, the page does no work: no frame per retrace.
+  // Waiting for input, the page does no work: no animation frames until input.
   let idle = false;
   for (let t = 0; t < 5000 && !idle; t += 100, await sleep(100)) idle = await page.evaluate(() => document.body.dataset.idle === 'true');
   const frames0 = await page.evaluate(() => window.tviewtmFrames);
   await sleep(2000);
   const idleFrames = (await page.evaluate(() => window.tviewtmFrames)) - frames0;
-  if (!idle || idleFrames > 20) fail(`while the viewer waits for input: data-idle ${idle}, ${idleFrames} frames in 2 s`);
+  if (!idle || idleFrames > 5) fail(`while the viewer waits for input: data-idle ${idle}, ${idleFrames} frames in 2 s`);
   else pass(`idle while the viewer waits for input: ${idleFrames} frames in 2 s`);
   const focused = await page.evaluate(() => document.activeElement.id);
   if (focused !== 'screen') fail(`at the start the focus is on "${focused}", not the picture`);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window under Xvfb against a headless run of the same input: at
-# each step of paging forward and printing, the window comes to show exactly
+# rest it sleeps; at each step of paging forward and printing, the window comes to show exactly
 # the headless screenshot (captured until it does, or a deadline passes),
 # Ctrl+C copies the page's text, F12 writes the headless screenshot, the
 # printout is the same, and Escape ends the program with 0; a script played
@@ -135,6 +135,28 @@ END
 cd "$tmp/win"
 open_window ""
 wait_for faded "$tmp/head/faded.png"          # faded in, the pointer at the top left
+# At rest, waiting for input, the window sleeps: two seconds take a handful
+# of passes of its loop and of hand-overs to the program at most. SIGUSR1
+# has it say its counts.
+counts() {
+    kill -USR1 "$view_pid"
+    sleep 0.2
+    tail -1 err.txt | sed -n 's/^tviewtm: \([0-9]*\) passes, \([0-9]*\) hand-overs$/\1 \2/p'
+}
+read -r p0 h0 <<< "$(counts)"
+[ -n "${p0:-}" ] || fail "no counts after SIGUSR1"
+for _ in $(seq 20); do                        # at rest: a few tenths without a hand-over
+    sleep 0.3
+    read -r p1 h1 <<< "$(counts)"
+    [ "$h1" = "$h0" ] && break
+    p0=$p1 h0=$h1
+done
+sleep 2
+read -r p1 h1 <<< "$(counts)"
+[ -n "${p1:-}" ] || fail "no counts after SIGUSR1"
+[ $((p1 - p0)) -le 5 ] && [ $((h1 - h0)) -le 5 ] ||
+    fail "2 s at rest took $((p1 - p0)) passes of the loop and $((h1 - h0)) hand-overs"
+echo "window_test: at rest: $((p1 - p0)) passes of the loop, $((h1 - h0)) hand-overs in 2 s"
 xdotool mousemove --window "$id" 300 200
 xdotool windowfocus "$id" 2> /dev/null
 wait_for first "$tmp/head/first.png"          # faded in, the pointer moved
@@ -288,14 +310,10 @@ TVIEWTM_SCALE=1 "$bin" --script script.txt article.txt > out.txt 2> err.txt &
 view_pid=$!
 track "$view_pid"
 wait_until "the scripted window took no shot" test -s stuck.png
-id=$(xdotool search --onlyvisible --class '^tviewtm$' 2> /dev/null | head -1)
-[ -n "$id" ] || fail "no window for the printout"
+id=$(wait_window '^tviewtm$') || fail "no window for the printout"
 xdotool windowfocus "$id" 2> /dev/null
 xdotool key --clearmodifiers alt+F4          # openbox closes the window
-wait_until "the program did not end when its window closed" eval '! kill -0 "$view_pid" 2> /dev/null'
-status=0
-wait "$view_pid" || status=$?
-untrack "$view_pid"
+await_end "$view_pid" 200 || fail "the program did not end when its window closed"
 [ "$status" = 0 ] || fail "exit status $status after closing the window in a printout"
 grep -q "^tviewtm: switched off in the middle of a printout; it was not written$" err.txt ||
     fail "closing in a printout said: $(cat err.txt)"
