@@ -4,7 +4,6 @@
 #pragma once
 #include <string>
 
-#include "formats/contents.h"
 #include "sim/drive.h"
 
 namespace host {
