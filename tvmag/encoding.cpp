@@ -80,11 +80,11 @@ const char* stand_in(char32_t c) {
     return nullptr;
 }
 
-bool add_replacement(const std::string& spec, Replacements& to, std::string& why) {
-    const std::vector<uint8_t> b(spec.begin(), spec.end());
+bool add_replacement(const std::string& pair, Replacements& to, std::string& why) {
+    const std::vector<uint8_t> b(pair.begin(), pair.end());
     const int n = b.empty() ? 0 : b[0] < 0x80 ? 1 : utf8_len(b, 0);
     if (n == 0 || static_cast<size_t>(n) >= b.size() || b[static_cast<size_t>(n)] != '=') {
-        why = "--replace " + spec + ": it takes one character, \"=\" and its text (like --replace '\u2605=*')";
+        why = "--replace " + pair + ": it takes one character, \"=\" and its text (like --replace '\u2605=*')";
         return false;
     }
     std::vector<uint8_t> text;
@@ -92,7 +92,7 @@ bool add_replacement(const std::string& spec, Replacements& to, std::string& why
         const int m = b[i] < 0x80 ? 1 : utf8_len(b, i);
         const int byte = m == 0 ? -1 : host::cp437_text_byte(decode(b, i, m));
         if (byte < 0 || byte == '\n') {
-            why = "--replace " + spec + ": its text must be code page 437 characters on one line";
+            why = "--replace " + pair + ": its text must be code page 437 characters on one line";
             return false;
         }
         text.push_back(static_cast<uint8_t>(byte));

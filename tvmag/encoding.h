@@ -46,7 +46,7 @@ FromUtf8 from_utf8(const std::string& file, const std::vector<uint8_t>& in, bool
                    const Replacements& replace = {});
 
 // "CHAR=TEXT" (UTF-8) into `to`; false with the reason in `why`.
-bool add_replacement(const std::string& spec, Replacements& to, std::string& why);
+bool add_replacement(const std::string& pair, Replacements& to, std::string& why);
 
 // Code page 437 bytes as UTF-8, every byte with its form.
 std::string to_utf8(const std::vector<uint8_t>& in);
