@@ -18,7 +18,7 @@ std::string prepare(const sim::Machine& m, const std::string& dir) {
     std::string name = host::issue_name(m.drive);
     if (!name.empty() && !setissuename(reinterpret_cast<const uint8_t*>(name.c_str())))
         std::fprintf(stderr, "plomvex: the issue's name does not fit the printout's box; printouts name none\n");
-    return "plomvex \xE2\x80\x94 " + host::issue_title(m.drive, dir);
+    return "plomvex \xE2\x80\x94 " + host::issue_title(name, dir);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ std::string issue_name(const sim::Drive& drive) {
     return parse_contents("CONTENTS.TXT", bytes).name;
 }
 
-std::string issue_title(const sim::Drive& drive, const std::string& dir) {
-    std::string name = issue_name(drive);
+std::string issue_title(const std::string& name, const std::string& dir) {
     if (!name.empty()) return cp437_to_utf8(name);
     std::error_code ec;
     std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);

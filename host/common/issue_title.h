@@ -9,5 +9,6 @@
 namespace host {
 // Code page 437; empty when the contents file names none (or is not there).
 std::string issue_name(const sim::Drive& drive);
-std::string issue_title(const sim::Drive& drive, const std::string& dir);
+// `name` (code page 437) in UTF-8, else the name of the folder `dir`.
+std::string issue_title(const std::string& name, const std::string& dir);
 }  // namespace host
